@@ -1,0 +1,2 @@
+// The cheapest process a C++ program built here can be.
+int main() { return 0; }

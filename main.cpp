@@ -1,0 +1,188 @@
+// bitdemo: how small integers look as bits and bytes.
+//
+// The program writes a fixed eighteen-line transcript. Lines 1 to 3 pack two
+// binary strings into a byte and add the two bytes; lines 4 to 18 take two
+// 16-bit values apart into bytes and join them again, once by arithmetic and
+// once by copying bytes in memory order, which shows the host's byte order.
+//
+// Everything here is defined behaviour in C++20, so the transcript is the same
+// with every compiler. The one line that differs between hosts is line 18, and
+// it differs because the host's byte order does, not because of the compiler.
+
+#include <bit>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+// printf receives int and unsigned. Every line below shows a value as a 32-bit
+// pattern, so the program is only built where those are 32 bits wide.
+static_assert(std::numeric_limits<unsigned>::digits == 32, "unsigned must be 32 bits");
+static_assert(std::numeric_limits<int>::digits == 31, "int must be 32 bits");
+
+// Line 18 is explained for the two byte orders that hosts use.
+static_assert(std::endian::native == std::endian::little ||
+                  std::endian::native == std::endian::big,
+              "the host must be little- or big-endian");
+
+namespace {
+
+// Prints one byte three ways: its eight bits, most significant first, then its
+// decimal and hexadecimal value.
+//
+// The parameter is a plain character, that is a signed byte from -128 to 127.
+// The code says `signed char` rather than `char` because whether `char` is
+// signed differs between hosts (it is unsigned on ARM, PowerPC and s390x).
+void fnBit(signed char value) {
+    // Widening a signed byte copies its top bit into the 24 new ones (sign
+    // extension): -21, the byte eb, becomes ffffffeb.
+    const int wide = value;
+
+    // In C++20 `>>` on a negative value is an arithmetic shift, so each step
+    // brings the next bit down to the bottom whatever the sign.
+    for (int n = 7; n >= 0; --n) {
+        std::printf("%d ", (wide >> n) & 1);
+    }
+
+    // "%x" prints an unsigned pattern: a negative value is handed over as its
+    // 32-bit two's-complement pattern, which is why it overruns its field.
+    std::printf("%5d %5x\n", wide, static_cast<unsigned>(wide));
+}
+
+// A holder of eight one-bit flags laid over one byte, bit0 the least
+// significant. The flags are masks on the byte rather than bit-fields in a
+// union: reading a union through a member other than the one last written is
+// undefined in C++, and the order of bit-fields within a byte is up to the
+// compiler. Setting or clearing one flag changes that bit of `byte` alone.
+struct BitByte {
+    static constexpr std::uint8_t bit0 = 1U << 0U;
+    static constexpr std::uint8_t bit1 = 1U << 1U;
+    static constexpr std::uint8_t bit2 = 1U << 2U;
+    static constexpr std::uint8_t bit3 = 1U << 3U;
+    static constexpr std::uint8_t bit4 = 1U << 4U;
+    static constexpr std::uint8_t bit5 = 1U << 5U;
+    static constexpr std::uint8_t bit6 = 1U << 6U;
+    static constexpr std::uint8_t bit7 = 1U << 7U;
+
+    std::uint8_t byte;
+};
+
+// Packs eight binary digits into the holder, most significant digit first:
+// digits[7] drives bit0, digits[0] drives bit7. Only digits[0] to digits[7]
+// are read. A character that is neither '0' nor '1' leaves its flag as it was,
+// so whatever the holder held before shows through.
+void fnPack(BitByte& holder, const signed char* digits) {
+    constexpr std::uint8_t flagOfIndex[8] = {
+        BitByte::bit7, BitByte::bit6, BitByte::bit5, BitByte::bit4,
+        BitByte::bit3, BitByte::bit2, BitByte::bit1, BitByte::bit0,
+    };
+    for (int index = 7; index >= 0; --index) {
+        const std::uint8_t flag = flagOfIndex[index];
+        if (digits[index] == '0') {
+            holder.byte = static_cast<std::uint8_t>(holder.byte & ~flag);
+        }
+        if (digits[index] == '1') {
+            holder.byte = static_cast<std::uint8_t>(holder.byte | flag);
+        }
+    }
+}
+
+// Adds two bytes as an 8-bit machine would: the sum keeps its low 8 bits only,
+// so 0x80 + 0x80 wraps to 0, and a sum from 128 to 255 reads back as negative.
+// C++20 defines the conversion to a narrower signed type as keeping the low bits.
+signed char fnSum(std::uint8_t a, std::uint8_t b) {
+    return static_cast<signed char>(a + b);
+}
+
+// Lines 1 to 3: two binary strings packed into one holder, and their sum.
+void fnShowPacking() {
+    // The buffers have room to spare; only the first eight characters are read.
+    const signed char digitsA[100] = "00010101";
+    const signed char digitsB[100] = "00100110";
+
+    // One holder serves both packings and is not cleared in between. It starts
+    // at zero so that nothing undefined is read if a digit is ever not binary.
+    BitByte holder{0};
+
+    fnPack(holder, digitsA);
+    const std::uint8_t packedA = holder.byte;
+    fnBit(static_cast<signed char>(packedA));
+
+    fnPack(holder, digitsB);
+    const std::uint8_t packedB = holder.byte;
+    fnBit(static_cast<signed char>(packedB));
+
+    const signed char packedSum = fnSum(packedA, packedB);
+    fnBit(packedSum);
+}
+
+// Lines 4 to 18: two 16-bit values taken apart into bytes and joined again.
+//
+// Each value is widened where it is passed, so that printf receives exactly the
+// int or unsigned its placeholder names: an unsigned value is filled with
+// zeros (zero extension), a signed byte with copies of its sign bit.
+void fnShowByteViews() {
+    const std::uint16_t valueA = 4;    // 0x0004
+    const std::uint16_t valueB = 235;  // 0x00eb
+    std::uint16_t joined = 0;
+
+    std::printf("\n");
+    std::printf("1 %02x  %d\n", unsigned{valueA}, int{valueA});
+    std::printf("1 %02x  %d\n", unsigned{valueB}, int{valueB});
+
+    // The high byte by shifting; the low byte by narrowing to a signed byte,
+    // which keeps the low 8 bits. A low byte of 0x80 or more would read as
+    // negative here and print as eight hex digits.
+    std::printf("\n");
+    const unsigned highA = unsigned{valueA} >> 8U;
+    const signed char lowA = static_cast<signed char>(valueA);
+    std::printf("2 %02x  %d\n", highA, static_cast<int>(highA));
+    std::printf("2 %02x  %d\n", static_cast<unsigned>(lowA), int{lowA});
+
+    // The same two bytes of valueB, kept unsigned this time: 0xeb is 235.
+    std::printf("\n");
+    std::uint8_t byteOfB = static_cast<std::uint8_t>(valueB >> 8U);
+    std::printf("3 %02x  %d\n", unsigned{byteOfB}, int{byteOfB});
+    byteOfB = static_cast<std::uint8_t>(valueB);
+    std::printf("3 %02x  %d\n", unsigned{byteOfB}, int{byteOfB});
+
+    // The low bytes as bit patterns. As a signed byte 0xeb is -21.
+    std::printf("\n");
+    fnBit(static_cast<signed char>(valueA));
+    fnBit(static_cast<signed char>(valueB));
+
+    std::printf("1 %x %x\n", unsigned{valueA}, unsigned{valueB});
+
+    // Arithmetic joining puts valueA in the high byte whatever the host.
+    joined = static_cast<std::uint16_t>((valueA << 8U) | valueB);
+    std::printf("2 %x\n", unsigned{joined});
+
+    // Copying bytes in memory order depends on where each host keeps its low
+    // byte. Both copies overwrite a byte of joined, so nothing of line 17
+    // survives: a little-endian host keeps the low byte first and prints eb04;
+    // a big-endian one keeps the high byte first, copies two zeros and prints 0.
+    // Reading any object's bytes through unsigned char is allowed.
+    auto* const joinedBytes = reinterpret_cast<unsigned char*>(&joined);
+    std::memcpy(joinedBytes, &valueA, 1);
+    std::memcpy(joinedBytes + 1, &valueB, 1);
+    std::printf("3 %x\n", unsigned{joined});
+}
+
+}  // namespace
+
+// The transcript is fixed: arguments, the environment and standard input are
+// never read.
+int main() {
+    fnShowPacking();
+    fnShowByteViews();
+
+    // The lines above sit in stdout's buffer; a full disk or a closed output
+    // shows only when it is written out. Check once, so that lost output is
+    // never reported as success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "bitdemo: write error: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,103 @@
+// The program's own routines, called directly. main.cpp is compiled into this
+// file with its entry point renamed, so these are the routines the program runs.
+#include "main.cpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+// What fnBit writes for one value.
+std::string fnPrinted(signed char value) {
+    testing::internal::CaptureStdout();
+    fnBit(value);
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+TEST(FnBit, ShowsBitsDecimalAndHexOfASignedByte) {
+    struct Case {
+        signed char value;
+        const char* line;
+    };
+    // A negative value prints its 32-bit pattern, eight hex digits that fill
+    // the field and push past it; the single space before it stays.
+    const Case cases[] = {
+        {0, "0 0 0 0 0 0 0 0     0     0\n"},
+        {21, "0 0 0 1 0 1 0 1    21    15\n"},
+        {127, "0 1 1 1 1 1 1 1   127    7f\n"},
+        {-1, "1 1 1 1 1 1 1 1    -1 ffffffff\n"},
+        {-21, "1 1 1 0 1 0 1 1   -21 ffffffeb\n"},
+        {-128, "1 0 0 0 0 0 0 0  -128 ffffff80\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.value});
+        EXPECT_EQ(fnPrinted(c.value), c.line);
+    }
+}
+
+// A digit buffer as the program keeps them: room to spare after the text.
+std::array<signed char, 100> fnDigits(const std::string& text) {
+    std::array<signed char, 100> digits{};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        digits.at(i) = static_cast<signed char>(text[i]);
+    }
+    return digits;
+}
+
+TEST(FnPack, ReadsEightDigitsMostSignificantFirst) {
+    struct Case {
+        std::uint8_t before;
+        const char* digits;
+        std::uint8_t after;
+    };
+    const Case cases[] = {
+        {0x00, "00010101", 0x15},
+        {0xff, "00100110", 0x26},      // binary digits write every flag
+        {0x00, "10000000", 0x80},      // index 0 drives bit7
+        {0x00, "00000001", 0x01},      // index 7 drives bit0
+        {0x00, "000101011111", 0x15},  // nothing past index 7 is read
+        {0xff, "0001x101", 0x1d},      // a non-binary digit keeps its flag...
+        {0x00, "0001x101", 0x15},      // ...whichever way it was
+        {0xa5, "2 \xb0/:OlI", 0xa5},   // nor do neighbours, look-alikes, negative bytes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.digits);
+        BitByte holder{c.before};
+        fnPack(holder, fnDigits(c.digits).data());
+        EXPECT_EQ(int{holder.byte}, int{c.after});
+    }
+}
+
+TEST(FnPack, SecondPackingInheritsWhatTheFirstLeft) {
+    BitByte holder{0};
+    fnPack(holder, fnDigits("11110000").data());
+    fnPack(holder, fnDigits("0x1x0x1x").data());
+    EXPECT_EQ(int{holder.byte}, 0x72);  // 0111 0010
+}
+
+TEST(FnSum, KeepsTheLowEightBitsAsASignedByte) {
+    struct Case {
+        std::uint8_t a;
+        std::uint8_t b;
+        int sum;
+    };
+    const Case cases[] = {
+        {0x15, 0x26, 59},    // the transcript's sum
+        {0x00, 0x7f, 127},   // the largest that stays positive
+        {0x80, 0x7f, -1},    // 128 to 255 read back negative
+        {0x64, 0x1c, -128},
+        {0x80, 0x80, 0},     // past 255 the sum wraps
+        {0xff, 0x01, 0},
+        {0xff, 0xff, -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int{c.a} << " + " << int{c.b});
+        EXPECT_EQ(int{fnSum(c.a, c.b)}, c.sum);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#!/bin/sh
+# Runs the built program one way and checks what it writes and how it ends.
+# Usage: run_bitdemo.sh WAY GOLDEN COMMAND...
+# COMMAND is the program, with an emulator in front of it on a cross build.
+set -u
+way=$1 golden=$2
+shift 2
+
+dir=$(mktemp -d) || exit 1
+trap 'rm -rf "$dir"' EXIT
+out=$dir/stdout err=$dir/stderr
+
+fail() {
+    echo "FAIL ($way): $*" >&2
+    echo "--- stderr:" >&2
+    cat "$err" >&2
+    exit 1
+}
+
+# The transcript is fixed: whatever the program is given, it reads nothing and
+# writes the same bytes.
+expect_transcript() {
+    [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+    cmp "$golden" "$out" >&2 || { diff "$golden" "$out" >&2; fail "standard output differs from $golden"; }
+    [ ! -s "$err" ] || fail "standard error is not empty"
+}
+
+# Output that cannot be written is a failure, reported in one line.
+expect_write_error() {
+    [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
+    [ "$(wc -l <"$err")" -eq 1 ] || fail "expected one line on standard error"
+    grep -qx "bitdemo: write error: $1" "$err" || fail "expected 'bitdemo: write error: $1'"
+}
+
+case $way in
+transcript)
+    "$@" >"$out" 2>"$err"; status=$?
+    expect_transcript ;;
+transcript_with_arguments)
+    "$@" --help -v 42 '' 'two words' - >"$out" 2>"$err"; status=$?
+    expect_transcript ;;
+transcript_stdin_closed)
+    "$@" <&- >"$out" 2>"$err"; status=$?
+    expect_transcript ;;
+transcript_stdin_full)
+    # Endless input: a program that read it would never finish.
+    "$@" </dev/zero >"$out" 2>"$err"; status=$?
+    expect_transcript ;;
+transcript_empty_environment)
+    env -i "$@" >"$out" 2>"$err"; status=$?
+    expect_transcript ;;
+write_error_dev_full)
+    "$@" >/dev/full 2>"$err"; status=$?
+    expect_write_error 'No space left on device' ;;
+write_error_stdout_closed)
+    "$@" >&- 2>"$err"; status=$?
+    expect_write_error '.\{1,\}' ;;
+*)
+    echo "unknown way: $way" >&2
+    exit 2 ;;
+esac
