@@ -22,8 +22,7 @@ static_assert(std::numeric_limits<unsigned>::digits == 32, "unsigned must be 32 
 static_assert(std::numeric_limits<int>::digits == 31, "int must be 32 bits");
 
 // Line 18 is explained for the two byte orders that hosts use.
-static_assert(std::endian::native == std::endian::little ||
-                  std::endian::native == std::endian::big,
+static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big,
               "the host must be little- or big-endian");
 
 namespace {
@@ -37,11 +36,13 @@ namespace {
 void fnBit(signed char value) {
     // Widening a signed byte copies its top bit into the 24 new ones (sign
     // extension): -21, the byte eb, becomes ffffffeb.
+    // NOLINTNEXTLINE(bugprone-signed-char-misuse,cert-str34-c): sign extension is the point
     const int wide = value;
 
     // In C++20 `>>` on a negative value is an arithmetic shift, so each step
     // brings the next bit down to the bottom whatever the sign.
     for (int n = 7; n >= 0; --n) {
+        // cppcheck-suppress shiftNegativeLHS ; defined, and arithmetic, since C++20
         std::printf("%d ", (wide >> n) & 1);
     }
 
@@ -136,13 +137,13 @@ void fnShowByteViews() {
     // negative here and print as eight hex digits.
     std::printf("\n");
     const unsigned highA = unsigned{valueA} >> 8U;
-    const signed char lowA = static_cast<signed char>(valueA);
+    const auto lowA = static_cast<signed char>(valueA);
     std::printf("2 %02x  %d\n", highA, static_cast<int>(highA));
     std::printf("2 %02x  %d\n", static_cast<unsigned>(lowA), int{lowA});
 
     // The same two bytes of valueB, kept unsigned this time: 0xeb is 235.
     std::printf("\n");
-    std::uint8_t byteOfB = static_cast<std::uint8_t>(valueB >> 8U);
+    auto byteOfB = static_cast<std::uint8_t>(valueB >> 8U);
     std::printf("3 %02x  %d\n", unsigned{byteOfB}, int{byteOfB});
     byteOfB = static_cast<std::uint8_t>(valueB);
     std::printf("3 %02x  %d\n", unsigned{byteOfB}, int{byteOfB});

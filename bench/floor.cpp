@@ -1,2 +1,4 @@
 // The cheapest process a C++ program built here can be.
-int main() { return 0; }
+int main() {
+    return 0;
+}

@@ -1,12 +1,12 @@
 // The program's own routines, called directly. main.cpp is compiled into this
 // file with its entry point renamed, so these are the routines the program runs.
-#include "main.cpp"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 #include <string>
+
+#include "main.cpp"  // NOLINT(bugprone-suspicious-include): the routines under test
 
 namespace {
 
@@ -26,11 +26,11 @@ TEST(FnBit, ShowsBitsDecimalAndHexOfASignedByte) {
     // A negative value prints its 32-bit pattern, eight hex digits that fill
     // the field and push past it; the single space before it stays.
     const Case cases[] = {
-        {0, "0 0 0 0 0 0 0 0     0     0\n"},
-        {21, "0 0 0 1 0 1 0 1    21    15\n"},
-        {127, "0 1 1 1 1 1 1 1   127    7f\n"},
-        {-1, "1 1 1 1 1 1 1 1    -1 ffffffff\n"},
-        {-21, "1 1 1 0 1 0 1 1   -21 ffffffeb\n"},
+        {0,    "0 0 0 0 0 0 0 0     0     0\n"   },
+        {21,   "0 0 0 1 0 1 0 1    21    15\n"   },
+        {127,  "0 1 1 1 1 1 1 1   127    7f\n"   },
+        {-1,   "1 1 1 1 1 1 1 1    -1 ffffffff\n"},
+        {-21,  "1 1 1 0 1 0 1 1   -21 ffffffeb\n"},
         {-128, "1 0 0 0 0 0 0 0  -128 ffffff80\n"},
     };
     for (const Case& c : cases) {
@@ -55,14 +55,14 @@ TEST(FnPack, ReadsEightDigitsMostSignificantFirst) {
         std::uint8_t after;
     };
     const Case cases[] = {
-        {0x00, "00010101", 0x15},
-        {0xff, "00100110", 0x26},      // binary digits write every flag
-        {0x00, "10000000", 0x80},      // index 0 drives bit7
-        {0x00, "00000001", 0x01},      // index 7 drives bit0
-        {0x00, "000101011111", 0x15},  // nothing past index 7 is read
-        {0xff, "0001x101", 0x1d},      // a non-binary digit keeps its flag...
-        {0x00, "0001x101", 0x15},      // ...whichever way it was
-        {0xa5, "2 \xb0/:OlI", 0xa5},   // nor do neighbours, look-alikes, negative bytes
+        {0x00, "00010101",     0x15},
+        {0xff, "00100110",     0x26}, // binary digits write every flag
+        {0x00, "10000000",     0x80}, // index 0 drives bit7
+        {0x00, "00000001",     0x01}, // index 7 drives bit0
+        {0x00, "000101011111", 0x15}, // nothing past index 7 is read
+        {0xff, "0001x101",     0x1d}, // a non-binary digit keeps its flag...
+        {0x00, "0001x101",     0x15}, // ...whichever way it was
+        {0xa5, "2 \xb0/:OlI",  0xa5}, // nor do neighbours, look-alikes, negative bytes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.digits);
@@ -86,13 +86,13 @@ TEST(FnSum, KeepsTheLowEightBitsAsASignedByte) {
         int sum;
     };
     const Case cases[] = {
-        {0x15, 0x26, 59},    // the transcript's sum
-        {0x00, 0x7f, 127},   // the largest that stays positive
-        {0x80, 0x7f, -1},    // 128 to 255 read back negative
+        {0x15, 0x26, 59  }, // the transcript's sum
+        {0x00, 0x7f, 127 }, // the largest that stays positive
+        {0x80, 0x7f, -1  }, // 128 to 255 read back negative
         {0x64, 0x1c, -128},
-        {0x80, 0x80, 0},     // past 255 the sum wraps
-        {0xff, 0x01, 0},
-        {0xff, 0xff, -2},
+        {0x80, 0x80, 0   }, // past 255 the sum wraps
+        {0xff, 0x01, 0   },
+        {0xff, 0xff, -2  },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int{c.a} << " + " << int{c.b});
