@@ -159,11 +159,11 @@ void fnShowByteViews() {
     joined = static_cast<std::uint16_t>((valueA << 8U) | valueB);
     std::printf("2 %x\n", unsigned{joined});
 
-    // Copying bytes in memory order depends on where each host keeps its low
-    // byte. Both copies overwrite a byte of joined, so nothing of line 17
-    // survives: a little-endian host keeps the low byte first and prints eb04;
-    // a big-endian one keeps the high byte first, copies two zeros and prints 0.
-    // Reading any object's bytes through unsigned char is allowed.
+    // Copying bytes in memory order shows where the host keeps each byte. Both
+    // copies overwrite a byte of joined, so nothing of line 17 survives: a
+    // little-endian host keeps the low byte first and prints eb04; a big-endian
+    // one keeps the high byte first, copies two zeros and prints 0. The bytes of
+    // any object may be reached through unsigned char.
     auto* const joinedBytes = reinterpret_cast<unsigned char*>(&joined);
     std::memcpy(joinedBytes, &valueA, 1);
     std::memcpy(joinedBytes + 1, &valueB, 1);
