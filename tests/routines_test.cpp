@@ -14,7 +14,6 @@ namespace {
 std::string fnPrinted(signed char value) {
     testing::internal::CaptureStdout();
     fnBit(value);
-    std::fflush(stdout);
     return testing::internal::GetCapturedStdout();
 }
 
