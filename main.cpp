@@ -32,7 +32,8 @@ namespace {
 //
 // The parameter is a plain character, that is a signed byte from -128 to 127.
 // The code says `signed char` rather than `char` because whether `char` is
-// signed differs between hosts (it is unsigned on ARM, PowerPC and s390x).
+// signed differs between hosts: it is unsigned on Linux for ARM, PowerPC,
+// RISC-V and s390x, and signed on x86, MIPS and Windows.
 void fnBit(signed char value) {
     // Widening a signed byte copies its top bit into the 24 new ones (sign
     // extension): -21, the byte eb, becomes ffffffeb.

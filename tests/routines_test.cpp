@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "main.cpp"  // NOLINT(bugprone-suspicious-include): the routines under test
@@ -97,6 +99,24 @@ TEST(FnSum, KeepsTheLowEightBitsAsASignedByte) {
         SCOPED_TRACE(testing::Message() << int{c.a} << " + " << int{c.b});
         EXPECT_EQ(int{fnSum(c.a, c.b)}, c.sum);
     }
+}
+
+// Unbuffered, every line is written the moment it is printed (as on a
+// terminal, where each line leaves at its newline), so a failed write leaves
+// nothing for the final flush to fail on: only the stream's error flag still
+// knows. The program writes to the host's /dev/full, which wine reaches
+// through its drive for the root directory.
+[[noreturn]] void fnRunUnbufferedIntoAFullDevice() {
+    if (std::freopen("/dev/full", "w", stdout) == nullptr) {
+        std::abort();
+    }
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::exit(bitdemo_main());
+}
+
+TEST(MainDeathTest, ReportsAWriteErrorWhenOutputIsUnbuffered) {
+    EXPECT_EXIT(fnRunUnbufferedIntoAFullDevice(), testing::ExitedWithCode(1),
+                "^bitdemo: write error: No space left on device\r?\n$");
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
 #!/bin/sh
 # Runs the built program one way and checks what it writes and how it ends.
-# Usage: run_bitdemo.sh WAY GOLDEN COMMAND...
+# Usage: run_bitdemo.sh WAY GOLDEN NEWLINE COMMAND...
+# NEWLINE is how the host ends a line of text: lf, or crlf on Windows.
 # COMMAND is the program, with an emulator in front of it on a cross build.
 set -u
 way=$1 golden=$2
-shift 2
+case $3 in
+lf) cr= ;;
+crlf) cr=$(printf '\r') ;;
+*) echo "unknown newline: $3" >&2; exit 2 ;;
+esac
+shift 3
 
 dir=$(mktemp -d) || exit 1
 trap 'rm -rf "$dir"' EXIT
@@ -25,11 +31,12 @@ expect_transcript() {
     [ ! -s "$err" ] || fail "standard error is not empty"
 }
 
-# Output that cannot be written is a failure, reported in one line.
+# Output that cannot be written is a failure, reported in one line that names
+# the reason.
 expect_write_error() {
     [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
-    [ "$(wc -l <"$err")" -eq 1 ] || fail "expected one line on standard error"
-    grep -qx "bitdemo: write error: $1" "$err" || fail "expected 'bitdemo: write error: $1'"
+    printf 'bitdemo: write error: %s%s\n' "$1" "$cr" >"$dir/expected"
+    cmp "$dir/expected" "$err" >/dev/null || fail "expected 'bitdemo: write error: $1'"
 }
 
 case $way in
@@ -54,7 +61,7 @@ write_error_dev_full)
     expect_write_error 'No space left on device' ;;
 write_error_stdout_closed)
     "$@" >&- 2>"$err"; status=$?
-    expect_write_error '.\{1,\}' ;;
+    expect_write_error 'Bad file descriptor' ;;
 *)
     echo "unknown way: $way" >&2
     exit 2 ;;
