@@ -5,9 +5,11 @@
 // 16-bit values apart into bytes and join them again, once by arithmetic and
 // once by copying bytes in memory order, which shows the host's byte order.
 //
-// Everything here is defined behaviour in C++20, so the transcript is the same
-// with every compiler. The one line that differs between hosts is line 18, and
-// it differs because the host's byte order does, not because of the compiler.
+// Everything here is defined behaviour in C++20 on a host with 8-bit bytes and
+// a 32-bit int, which the static_asserts below make sure of, so the transcript
+// is the same with every compiler. The one line that differs between hosts is
+// line 18, and it differs because the host's byte order does, not because of
+// the compiler.
 
 #include <bit>
 #include <cerrno>
@@ -16,8 +18,10 @@
 #include <cstring>
 #include <limits>
 
-// printf receives int and unsigned. Every line below shows a value as a 32-bit
-// pattern, so the program is only built where those are 32 bits wide.
+// A byte is 8 bits: the flags, the narrowings and the copies below are written
+// for that. printf receives int and unsigned, and line 15 prints a negative
+// value's hex as its 32-bit pattern, so those must be 32 bits wide.
+static_assert(std::numeric_limits<unsigned char>::digits == 8, "a byte must be 8 bits");
 static_assert(std::numeric_limits<unsigned>::digits == 32, "unsigned must be 32 bits");
 static_assert(std::numeric_limits<int>::digits == 31, "int must be 32 bits");
 
@@ -30,18 +34,21 @@ namespace {
 // Prints one byte three ways: its eight bits, most significant first, then its
 // decimal and hexadecimal value.
 //
-// The parameter is a plain character, that is a signed byte from -128 to 127.
-// The code says `signed char` rather than `char` because whether `char` is
-// signed differs between hosts: it is unsigned on Linux for ARM, PowerPC,
-// RISC-V and s390x, and signed on x86, MIPS and Windows.
+// The parameter is a signed byte, -128 to 127. It is stored in two's
+// complement: the top bit weighs -128 rather than 128, so a byte of 0x80 or
+// more is negative, and eb (1110 1011) is -128 + 107 = -21. The code says
+// `signed char` rather than `char` because whether `char` is signed differs
+// between hosts: it is unsigned on Linux for ARM, PowerPC, RISC-V and s390x,
+// and signed on x86, MIPS and Windows.
 void fnBit(signed char value) {
     // Widening a signed byte copies its top bit into the 24 new ones (sign
     // extension): -21, the byte eb, becomes ffffffeb.
     // NOLINTNEXTLINE(bugprone-signed-char-misuse,cert-str34-c): sign extension is the point
     const int wide = value;
 
-    // In C++20 `>>` on a negative value is an arithmetic shift, so each step
-    // brings the next bit down to the bottom whatever the sign.
+    // Each step brings bit n down to the bottom and `& 1` keeps only that bit.
+    // Shifting a negative value right is defined from C++20 on (before, it was
+    // up to the compiler), so this is the same bit everywhere.
     for (int n = 7; n >= 0; --n) {
         // cppcheck-suppress shiftNegativeLHS ; defined, and arithmetic, since C++20
         std::printf("%d ", (wide >> n) & 1);
@@ -55,8 +62,8 @@ void fnBit(signed char value) {
 // A holder of eight one-bit flags laid over one byte, bit0 the least
 // significant. The flags are masks on the byte rather than bit-fields in a
 // union: reading a union through a member other than the one last written is
-// undefined in C++, and the order of bit-fields within a byte is up to the
-// compiler. Setting or clearing one flag changes that bit of `byte` alone.
+// undefined in C++ (C allows it), and the order of bit-fields within a byte is
+// up to the compiler. Setting or clearing one flag changes that bit of `byte` alone.
 struct BitByte {
     static constexpr std::uint8_t bit0 = 1U << 0U;
     static constexpr std::uint8_t bit1 = 1U << 1U;
@@ -90,9 +97,10 @@ void fnPack(BitByte& holder, const signed char* digits) {
     }
 }
 
-// Adds two bytes as an 8-bit machine would: the sum keeps its low 8 bits only,
-// so 0x80 + 0x80 wraps to 0, and a sum from 128 to 255 reads back as negative.
-// C++20 defines the conversion to a narrower signed type as keeping the low bits.
+// Adds two bytes as an 8-bit machine would. The addition itself happens in
+// int, 0 to 510; the sum wraps when it is converted to a signed byte, which
+// keeps its low 8 bits (C++20 defines that): 0x80 + 0x80 = 0x100 keeps 0x00,
+// and kept bits from 0x80 to 0xff read as -128 to -1.
 signed char fnSum(std::uint8_t a, std::uint8_t b) {
     return static_cast<signed char>(a + b);
 }
@@ -104,7 +112,7 @@ void fnShowPacking() {
     const signed char digitsB[100] = "00100110";
 
     // One holder serves both packings and is not cleared in between. It starts
-    // at zero so that nothing undefined is read if a digit is ever not binary.
+    // at zero because every step of a packing reads the byte it changes.
     BitByte holder{0};
 
     fnPack(holder, digitsA);
@@ -125,6 +133,9 @@ void fnShowPacking() {
 // int or unsigned its placeholder names: an unsigned value is filled with
 // zeros (zero extension), a signed byte with copies of its sign bit.
 void fnShowByteViews() {
+    // The low byte of 235 has its top bit set and that of 4 has not, so the two
+    // read differently as signed bytes. Both high bytes are 0, which is why a
+    // big-endian host ends with 0.
     const std::uint16_t valueA = 4;    // 0x0004
     const std::uint16_t valueB = 235;  // 0x00eb
     std::uint16_t joined = 0;
@@ -179,9 +190,12 @@ int main() {
     fnShowPacking();
     fnShowByteViews();
 
-    // The lines above sit in stdout's buffer; a full disk or a closed output
-    // shows only when it is written out. Check once, so that lost output is
-    // never reported as success.
+    // Into a file or a pipe, the C library keeps the lines in stdout's buffer,
+    // and a full disk or a closed output shows only at this flush. To a
+    // terminal each line leaves at its newline, so a write can fail long
+    // before, leaving this flush nothing to do: the stream's error flag
+    // remembers. Check both once, so that lost output is never reported as
+    // success.
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         std::fprintf(stderr, "bitdemo: write error: %s\n", std::strerror(errno));
         return 1;
