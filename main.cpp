@@ -63,7 +63,8 @@ void fnBit(signed char value) {
 // significant. The flags are masks on the byte rather than bit-fields in a
 // union: reading a union through a member other than the one last written is
 // undefined in C++ (C allows it), and the order of bit-fields within a byte is
-// up to the compiler. Setting or clearing one flag changes that bit of `byte` alone.
+// up to the compiler. Setting or clearing one flag changes that bit of `byte`
+// alone.
 struct BitByte {
     static constexpr std::uint8_t bit0 = 1U << 0U;
     static constexpr std::uint8_t bit1 = 1U << 1U;
