@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "main.cpp"  // NOLINT(bugprone-suspicious-include): the routines under test
 
@@ -41,7 +42,7 @@ TEST(FnBit, ShowsBitsDecimalAndHexOfASignedByte) {
 }
 
 // A digit buffer as the program keeps them: room to spare after the text.
-std::array<signed char, 100> fnDigits(const std::string& text) {
+std::array<signed char, 100> fnDigits(std::string_view text) {
     std::array<signed char, 100> digits{};
     for (std::size_t i = 0; i < text.size(); ++i) {
         digits.at(i) = static_cast<signed char>(text[i]);
@@ -50,23 +51,31 @@ std::array<signed char, 100> fnDigits(const std::string& text) {
 }
 
 TEST(FnPack, ReadsEightDigitsMostSignificantFirst) {
+    using namespace std::string_view_literals;
     struct Case {
         std::uint8_t before;
-        const char* digits;
+        std::string_view digits;
         std::uint8_t after;
     };
+    // The last two rows hold characters that must leave their flags alone:
+    // '/' and '2', next to '0' and '1' in ASCII; a space and ':'; the
+    // look-alikes 'O', 'l' and 'I'; 0xb0 and 0xb1, negative bytes whose low
+    // seven bits are '0' and '1'. The last row's NULs, at index 0 over a set
+    // bit7 and at index 5 over a set bit2, are neither '0' nor the end of the
+    // digits: the digits on both sides of them still count.
     const Case cases[] = {
-        {0x00, "00010101",     0x15},
-        {0xff, "00100110",     0x26}, // binary digits write every flag
-        {0x00, "10000000",     0x80}, // index 0 drives bit7
-        {0x00, "00000001",     0x01}, // index 7 drives bit0
-        {0x00, "000101011111", 0x15}, // nothing past index 7 is read
-        {0xff, "0001x101",     0x1d}, // a non-binary digit keeps its flag...
-        {0x00, "0001x101",     0x15}, // ...whichever way it was
-        {0xa5, "2 \xb0/:OlI",  0xa5}, // nor do neighbours, look-alikes, negative bytes
+        {0x00, "00010101"sv,          0x15},
+        {0xff, "00100110"sv,          0x26}, // binary digits write every flag
+        {0x00, "10000000"sv,          0x80}, // index 0 drives bit7
+        {0x00, "00000001"sv,          0x01}, // index 7 drives bit0
+        {0x00, "000101011111"sv,      0x15}, // nothing past index 7 is read
+        {0xff, "0001x101"sv,          0x1d}, // a non-binary digit keeps its flag...
+        {0x00, "0001x101"sv,          0x15}, // ...whichever way it was
+        {0xa5, "2 \xb0/:OlI"sv,       0xa5},
+        {0x84, "\0001\26101\00010"sv, 0xce}, // NUL 1 0xb1 0 1 NUL 1 0
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.digits);
+        SCOPED_TRACE(testing::PrintToString(std::string{c.digits}));
         BitByte holder{c.before};
         fnPack(holder, fnDigits(c.digits).data());
         EXPECT_EQ(int{holder.byte}, int{c.after});

@@ -23,6 +23,16 @@ fail() {
     exit 1
 }
 
+# Standard input is a file that this script shares with the program, so both
+# see one file offset: a read by the program, even of a single character,
+# moves it, and what the script reads afterwards comes up short.
+input="a line that no run of bitdemo reads"
+printf '%s\n' "$input" >"$dir/input"
+run_on_input() {
+    { "$@" >"$out" 2>"$err"; status=$?; left=$(cat); } <"$dir/input"
+    [ "$left" = "$input" ] || fail "standard input was read: '$left' was left of '$input'"
+}
+
 # The transcript is fixed: whatever the program is given, it reads nothing and
 # writes the same bytes.
 expect_transcript() {
@@ -41,20 +51,20 @@ expect_write_error() {
 
 case $way in
 transcript)
-    "$@" >"$out" 2>"$err"; status=$?
+    run_on_input "$@"
     expect_transcript ;;
 transcript_with_arguments)
-    "$@" --help -v 42 '' 'two words' - >"$out" 2>"$err"; status=$?
+    run_on_input "$@" --help -v 42 '' 'two words' -
     expect_transcript ;;
 transcript_stdin_closed)
     "$@" <&- >"$out" 2>"$err"; status=$?
     expect_transcript ;;
 transcript_stdin_full)
-    # Endless input: a program that read it would never finish.
+    # Endless input: a program that read it to the end would never finish.
     "$@" </dev/zero >"$out" 2>"$err"; status=$?
     expect_transcript ;;
 transcript_empty_environment)
-    env -i "$@" >"$out" 2>"$err"; status=$?
+    run_on_input env -i "$@"
     expect_transcript ;;
 write_error_dev_full)
     "$@" >/dev/full 2>"$err"; status=$?
