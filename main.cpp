@@ -7,9 +7,9 @@
 //
 // Everything here is defined behaviour in C++20 on a host with 8-bit bytes and
 // a 32-bit int, which the static_asserts below make sure of, so the transcript
-// is the same with every compiler. The one line that differs between hosts is
-// line 18, and it differs because the host's byte order does, not because of
-// the compiler.
+// is the same with every compiler. In its characters, only line 18 differs
+// between hosts, because the host's byte order does. In its bytes, Windows
+// differs too: its C library ends every line with CR LF.
 
 #include <bit>
 #include <cerrno>
@@ -78,10 +78,12 @@ struct BitByte {
     std::uint8_t byte;
 };
 
-// Packs eight binary digits into the holder, most significant digit first:
-// digits[7] drives bit0, digits[0] drives bit7. Only digits[0] to digits[7]
-// are read. A character that is neither '0' nor '1' leaves its flag as it was,
-// so whatever the holder held before shows through.
+// Packs eight binary digits into the holder. digits[0] is the most significant
+// digit and drives bit7, digits[7] drives bit0; the walk visits them from last
+// to first, but the table, not the walk, decides which bit each one drives.
+// Only digits[0] to digits[7] are read. A character that is neither '0' nor
+// '1' leaves its flag as it was, so whatever the holder held before shows
+// through.
 void fnPack(BitByte& holder, const signed char* digits) {
     constexpr std::uint8_t flagOfIndex[8] = {
         BitByte::bit7, BitByte::bit6, BitByte::bit5, BitByte::bit4,

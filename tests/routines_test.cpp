@@ -110,11 +110,11 @@ TEST(FnSum, KeepsTheLowEightBitsAsASignedByte) {
     }
 }
 
-// Unbuffered, every line is written the moment it is printed (as on a
-// terminal, where each line leaves at its newline), so a failed write leaves
-// nothing for the final flush to fail on: only the stream's error flag still
-// knows. The program writes to the host's /dev/full, which wine reaches
-// through its drive for the root directory.
+// Unbuffered, every printf call is a write of its own, 58 in all (on a
+// terminal, each line leaves at its newline), so a failed write leaves nothing
+// for the final flush to fail on: only the stream's error flag still knows.
+// The program writes to the host's /dev/full, which wine reaches through its
+// drive for the root directory.
 [[noreturn]] void fnRunUnbufferedIntoAFullDevice() {
     if (std::freopen("/dev/full", "w", stdout) == nullptr) {
         std::abort();
