@@ -1,0 +1,117 @@
+#!/bin/sh
+# Turns the README's practice problems into programs and their expected output.
+# Usage: practice.sh README MAIN_CPP GOLDEN_LITTLE GOLDEN_BIG NEWLINE OUTDIR
+#
+# A problem is a "### " heading under "## Practice problems". Its change is a
+# ```diff block of one "-" line, which must stand exactly once in MAIN_CPP, and
+# one "+" line that takes its place. Its answer is one or more blocks of
+# "LINE | TEXT" rows, each under a line that starts with "On every host", "On a
+# little-endian host" or "On a big-endian host" and ends with a colon; a row
+# gives the text of a line that the change changes.
+#
+# For the Nth problem it writes OUTDIR/problem-N.cpp, MAIN_CPP with the change
+# made, and OUTDIR/problem-N-little-endian.txt and -big-endian.txt: the golden
+# transcript of that byte order with the answer's lines put in, each line
+# ended as NEWLINE says (lf or crlf). It stops with the reason if a problem
+# does not have that shape, if its "-" line is not in MAIN_CPP once, or if an
+# answer gives a line that does not change.
+set -u
+[ "$#" -eq 6 ] || { echo "usage: $0 README MAIN_CPP GOLDEN_LITTLE GOLDEN_BIG NEWLINE OUTDIR" >&2; exit 2; }
+case $5 in
+lf) eol='\n' ;;
+crlf) eol='\r\n' ;;
+*) echo "unknown newline: $5" >&2; exit 2 ;;
+esac
+
+exec awk -v readme="$1" -v outdir="$6" -v eol="$eol" '
+function fail(message) {
+    if (problem) message = "problem " problem " (" title[problem] "): " message
+    print readme ": " message | "cat 1>&2"
+    failed = 1
+    exit 1
+}
+# Which byte order a line of text introduces an answer block for, if any.
+function host_of(line) {
+    if (line !~ /:$/) return ""
+    if (line ~ /^On every host/) return "every"
+    if (line ~ /^On a little-endian host/) return "little"
+    if (line ~ /^On a big-endian host/) return "big"
+    return ""
+}
+
+FNR == 1 { file++ }
+file == 1 { source[++source_lines] = $0; next }
+file == 2 { golden["little", FNR] = $0; golden_lines["little"] = FNR; next }
+file == 3 { golden["big", FNR] = $0; golden_lines["big"] = FNR; next }
+
+# From here on, the README.
+/^```/ {
+    if (fenced) { fenced = 0; next }
+    fenced = 1
+    block = ""
+    if (in_section && problem) {
+        if ($0 == "```diff") block = "diff"
+        else block = host
+    }
+    next
+}
+fenced && block == "diff" {
+    if (/^-/ && !(problem in old)) old[problem] = substr($0, 2)
+    else if (/^\+/ && !(problem in new)) new[problem] = substr($0, 2)
+    else fail("a change is one \"-\" line and one \"+\" line: " $0)
+    next
+}
+fenced && block != "" {
+    if (!match($0, /^ *[0-9]+ \| /)) fail("an answer row is \"LINE | TEXT\": " $0)
+    line = substr($0, 1, RLENGTH) + 0
+    if ((problem, block, line) in answer) fail("line " line " is given twice")
+    answer[problem, block, line] = substr($0, RLENGTH + 1)
+    rows[problem]++
+    next
+}
+fenced { next }
+/^## / { in_section = ($0 == "## Practice problems"); next }
+in_section && /^### / { problem++; title[problem] = substr($0, 5); host = ""; next }
+/[^ ]/ { host = host_of($0) }
+
+END {
+    if (failed) exit 1
+    if (!problem) fail("there are no practice problems")
+    count = problem
+    for (problem = 1; problem <= count; problem++) {
+        if (!(problem in old) || !(problem in new)) fail("it has no ```diff block of one change")
+        if (!rows[problem]) fail("its answer gives no line")
+        found = 0
+        for (i = 1; i <= source_lines; i++) if (source[i] == old[problem]) found++
+        if (found != 1) fail("its \"-\" line stands " found " times in main.cpp, not once: " old[problem])
+
+        variant = outdir "/problem-" problem ".cpp"
+        for (i = 1; i <= source_lines; i++) print (source[i] == old[problem] ? new[problem] : source[i]) > variant
+        close(variant)
+
+        for (h = 1; h <= 2; h++) {
+            order = h == 1 ? "little" : "big"
+            for (key in answer) {
+                split(key, part, SUBSEP)
+                if (part[1] == problem && (part[3] < 1 || part[3] > golden_lines[order]))
+                    fail("there is no line " part[3])
+            }
+            expected = outdir "/problem-" problem "-" order "-endian.txt"
+            for (i = 1; i <= golden_lines[order]; i++) {
+                text = golden[order, i]
+                if ((problem, "every", i) in answer) {
+                    if ((problem, order, i) in answer) fail("line " i " is given for every host and for one")
+                    text = answer[problem, "every", i]
+                } else if ((problem, order, i) in answer) {
+                    text = answer[problem, order, i]
+                } else {
+                    printf "%s" eol, text > expected
+                    continue
+                }
+                if (text == golden[order, i]) fail("line " i " does not change on a " order "-endian host")
+                printf "%s" eol, text > expected
+            }
+            close(expected)
+        }
+    }
+}' "$2" "$3" "$4" "$1"
