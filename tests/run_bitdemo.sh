@@ -49,6 +49,15 @@ expect_write_error() {
     cmp "$dir/expected" "$err" >/dev/null || fail "expected 'bitdemo: write error: $1'"
 }
 
+# Standard output on a pipe whose reader has gone: a FIFO opened for reading and
+# writing, then for writing alone, then closed for reading, so that no reader
+# is left and nothing waits for one. (Opening a FIFO for both at once is
+# Linux's, and never blocks.)
+pipe_without_reader() {
+    mkfifo "$dir/fifo" || exit 1
+    exec 3<>"$dir/fifo" 4>"$dir/fifo" 3<&-
+}
+
 case $way in
 transcript)
     run_on_input "$@"
@@ -69,6 +78,18 @@ transcript_empty_environment)
 write_error_dev_full)
     "$@" >/dev/full 2>"$err"; status=$?
     expect_write_error 'No space left on device' ;;
+reader_gone)
+    # As for any filter, SIGPIPE's default action ends the program silently.
+    pipe_without_reader
+    "$@" >&4 2>"$err"; status=$?
+    { [ "$status" -gt 128 ] && [ "$(kill -l "$status")" = PIPE ]; } ||
+        fail "exit status $status, expected an end by SIGPIPE"
+    [ ! -s "$err" ] || fail "standard error is not empty" ;;
+reader_gone_sigpipe_ignored)
+    # An ignored signal stays ignored across exec.
+    pipe_without_reader
+    (trap '' PIPE; exec "$@" >&4 2>"$err"); status=$?
+    expect_write_error 'Broken pipe' ;;
 write_error_stdout_closed)
     "$@" >&- 2>"$err"; status=$?
     expect_write_error 'Bad file descriptor' ;;
