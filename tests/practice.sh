@@ -64,6 +64,7 @@ fenced && block == "diff" {
 fenced && block != "" {
     if (!match($0, /^ *[0-9]+ \| /)) fail("an answer row is \"LINE | TEXT\": " $0)
     line = substr($0, 1, RLENGTH) + 0
+    if (line < 1 || line > golden_lines["little"]) fail("there is no line " line)
     if ((problem, block, line) in answer) fail("line " line " is given twice")
     answer[problem, block, line] = substr($0, RLENGTH + 1)
     rows[problem]++
@@ -91,24 +92,18 @@ END {
 
         for (h = 1; h <= 2; h++) {
             order = h == 1 ? "little" : "big"
-            for (key in answer) {
-                split(key, part, SUBSEP)
-                if (part[1] == problem && (part[3] < 1 || part[3] > golden_lines[order]))
-                    fail("there is no line " part[3])
-            }
             expected = outdir "/problem-" problem "-" order "-endian.txt"
             for (i = 1; i <= golden_lines[order]; i++) {
-                text = golden[order, i]
-                if ((problem, "every", i) in answer) {
-                    if ((problem, order, i) in answer) fail("line " i " is given for every host and for one")
-                    text = answer[problem, "every", i]
-                } else if ((problem, order, i) in answer) {
-                    text = answer[problem, order, i]
-                } else {
-                    printf "%s" eol, text > expected
-                    continue
+                # Which answer block gives this line, if any.
+                given = ""
+                if ((problem, "every", i) in answer) given = "every"
+                if ((problem, order, i) in answer) {
+                    if (given != "") fail("line " i " is given for every host and for one")
+                    given = order
                 }
-                if (text == golden[order, i]) fail("line " i " does not change on a " order "-endian host")
+                text = given != "" ? answer[problem, given, i] : golden[order, i]
+                if (given != "" && text == golden[order, i])
+                    fail("line " i " does not change on a " order "-endian host")
                 printf "%s" eol, text > expected
             }
             close(expected)
