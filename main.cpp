@@ -63,8 +63,9 @@ void fnBit(signed char value) {
 // significant. The flags are masks on the byte rather than bit-fields in a
 // union: reading a union through a member other than the one last written is
 // undefined in C++ (C allows it), and the order of bit-fields within a byte is
-// up to the compiler. Setting or clearing one flag changes that bit of `byte`
-// alone.
+// implementation-defined. Each host's ABI fixes it, but not the same way: g++
+// and clang++ put the first field in bit 0 on x86-64 and in bit 7 on s390x and
+// MIPS. Setting or clearing one flag changes that bit of `byte` alone.
 struct BitByte {
     static constexpr std::uint8_t bit0 = 1U << 0U;
     static constexpr std::uint8_t bit1 = 1U << 1U;
@@ -102,15 +103,22 @@ void fnPack(BitByte& holder, const signed char* digits) {
 
 // Adds two bytes as an 8-bit machine would. The addition itself happens in
 // int, 0 to 510; the sum wraps when it is converted to a signed byte, which
-// keeps its low 8 bits (C++20 defines that): 0x80 + 0x80 = 0x100 keeps 0x00,
-// and kept bits from 0x80 to 0xff read as -128 to -1.
+// keeps its low 8 bits (C++20 defines that) and reads kept bits from 0x80 to
+// 0xff as -128 to -1. Wrapping comes in two kinds, each possible without the
+// other. An unsigned carry loses a ninth bit, so the byte read unsigned falls
+// short: 0xff + 0x01 keeps 0x00, though as signed bytes -1 + 1 = 0 is right. A
+// signed overflow gives a result outside -128 to 127, so the byte read signed
+// is wrong: 0x40 + 0x40 keeps 0x80, 128 as unsigned and right, -128 as signed.
 signed char fnSum(std::uint8_t a, std::uint8_t b) {
     return static_cast<signed char>(a + b);
 }
 
 // Lines 1 to 3: two binary strings packed into one holder, and their sum.
 void fnShowPacking() {
-    // The buffers have room to spare; only the first eight characters are read.
+    // Signed bytes, as every plain character in this program is, whatever the
+    // host's `char`. The buffers have room for a longer string of your own, and
+    // every character after the literal is zero, so a string of seven digits
+    // has a NUL at index 7. Only indices 0 to 7 are read.
     const signed char digitsA[100] = "00010101";
     const signed char digitsB[100] = "00100110";
 
@@ -136,9 +144,9 @@ void fnShowPacking() {
 // int or unsigned its placeholder names: an unsigned value is filled with
 // zeros (zero extension), a signed byte with copies of its sign bit.
 void fnShowByteViews() {
-    // The low byte of 235 has its top bit set and that of 4 has not, so the two
-    // read differently as signed bytes. Both high bytes are 0, which is why a
-    // big-endian host ends with 0.
+    // The low byte of 235, 0xeb, has its top bit set: it reads -21 as a signed
+    // byte and 235 as an unsigned one. That of 4 has not, and reads 4 both ways.
+    // Both high bytes are 0, which is why a big-endian host ends with 0.
     const std::uint16_t valueA = 4;    // 0x0004
     const std::uint16_t valueB = 235;  // 0x00eb
     std::uint16_t joined = 0;
@@ -147,9 +155,10 @@ void fnShowByteViews() {
     std::printf("1 %02x  %d\n", unsigned{valueA}, int{valueA});
     std::printf("1 %02x  %d\n", unsigned{valueB}, int{valueB});
 
-    // The high byte by shifting; the low byte by narrowing to a signed byte,
-    // which keeps the low 8 bits. A low byte of 0x80 or more would read as
-    // negative here and print as eight hex digits.
+    // The high byte by shifting, kept unsigned, so that a high byte of 0x80 or
+    // more prints as it is; the low byte by narrowing to a signed byte, which
+    // keeps the low 8 bits, so that a low byte of 0x80 or more reads as
+    // negative and prints as eight hex digits.
     std::printf("\n");
     const unsigned highA = unsigned{valueA} >> 8U;
     const auto lowA = static_cast<signed char>(valueA);
@@ -170,7 +179,9 @@ void fnShowByteViews() {
 
     std::printf("1 %x %x\n", unsigned{valueA}, unsigned{valueB});
 
-    // Arithmetic joining puts valueA in the high byte whatever the host.
+    // Arithmetic joining puts the low byte of valueA in the high byte, or-ed
+    // with the high byte of valueB, whatever the host. The high byte of valueA
+    // moves past bit 15, and keeping 16 bits drops it.
     joined = static_cast<std::uint16_t>((valueA << 8U) | valueB);
     std::printf("2 %x\n", unsigned{joined});
 
@@ -193,14 +204,21 @@ int main() {
     fnShowPacking();
     fnShowByteViews();
 
-    // Into a file or a pipe, the C library keeps the lines in stdout's buffer,
-    // and a full disk or a closed output shows only at this flush. To a
-    // terminal each line leaves at its newline, so a write can fail long
-    // before, leaving this flush nothing to do: the stream's error flag
-    // remembers. Check both once, so that lost output is never reported as
-    // success.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        std::fprintf(stderr, "bitdemo: write error: %s\n", std::strerror(errno));
+    // With glibc, into a file or a pipe the lines wait in stdout's buffer, and a
+    // full disk or a closed output shows only at this flush; to a terminal each
+    // line leaves at its newline. The Windows build's C library (wine's msvcrt,
+    // as the tests run it) writes a line or two at a time even into a file. So
+    // a write can fail long before this flush, leaving it nothing to do: the
+    // stream's error flag remembers. And some file systems (NFS, a quota) report
+    // a lost write only when the file is closed. Check all three, so that lost
+    // output is never reported as success. The close comes before the message,
+    // so that nothing of the transcript can follow it.
+    const bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+    const int writeError = errno;
+    const bool closed = std::fclose(stdout) == 0;
+    if (!written || !closed) {
+        const int reason = written ? errno : writeError;
+        std::fprintf(stderr, "bitdemo: write error: %s\n", std::strerror(reason));
         return 1;
     }
     return 0;

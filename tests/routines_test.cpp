@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+
+#if defined(__GLIBC__)
+#include <unistd.h>
+#endif
 
 #include "main.cpp"  // NOLINT(bugprone-suspicious-include): the routines under test
 
@@ -68,7 +73,7 @@ TEST(FnPack, ReadsEightDigitsMostSignificantFirst) {
         {0xff, "00100110"sv,          0x26}, // binary digits write every flag
         {0x00, "10000000"sv,          0x80}, // index 0 drives bit7
         {0x00, "00000001"sv,          0x01}, // index 7 drives bit0
-        {0x00, "000101011111"sv,      0x15}, // nothing past index 7 is read
+        {0x00, "000101011111"sv,      0x15}, // what lies past index 7 changes nothing
         {0xff, "0001x101"sv,          0x1d}, // a non-binary digit keeps its flag...
         {0x00, "0001x101"sv,          0x15}, // ...whichever way it was
         {0xa5, "2 \xb0/:OlI"sv,       0xa5},
@@ -76,6 +81,41 @@ TEST(FnPack, ReadsEightDigitsMostSignificantFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string{c.digits}));
+        BitByte holder{c.before};
+        fnPack(holder, fnDigits(c.digits).data());
+        EXPECT_EQ(int{holder.byte}, int{c.after});
+    }
+}
+
+// One binary digit among characters that leave their flags alone: its flag,
+// and no other bit, takes the digit. A mask wider than its bit would set or
+// clear a neighbour that no later digit writes again.
+TEST(FnPack, EachDigitDrivesItsOwnBitAlone) {
+    struct Case {
+        std::uint8_t before;
+        const char* digits;
+        std::uint8_t after;
+    };
+    const Case cases[] = {
+        {0x00, "1xxxxxxx", 0x80},
+        {0x00, "x1xxxxxx", 0x40},
+        {0x00, "xx1xxxxx", 0x20},
+        {0x00, "xxx1xxxx", 0x10},
+        {0x00, "xxxx1xxx", 0x08},
+        {0x00, "xxxxx1xx", 0x04},
+        {0x00, "xxxxxx1x", 0x02},
+        {0x00, "xxxxxxx1", 0x01},
+        {0xff, "0xxxxxxx", 0x7f},
+        {0xff, "x0xxxxxx", 0xbf},
+        {0xff, "xx0xxxxx", 0xdf},
+        {0xff, "xxx0xxxx", 0xef},
+        {0xff, "xxxx0xxx", 0xf7},
+        {0xff, "xxxxx0xx", 0xfb},
+        {0xff, "xxxxxx0x", 0xfd},
+        {0xff, "xxxxxxx0", 0xfe},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.digits);
         BitByte holder{c.before};
         fnPack(holder, fnDigits(c.digits).data());
         EXPECT_EQ(int{holder.byte}, int{c.after});
@@ -110,22 +150,69 @@ TEST(FnSum, KeepsTheLowEightBitsAsASignedByte) {
     }
 }
 
-// Unbuffered, every printf call is a write of its own, 58 in all (on a
-// terminal, each line leaves at its newline), so a failed write leaves nothing
-// for the final flush to fail on: only the stream's error flag still knows.
-// The program writes to the host's /dev/full, which wine reaches through its
-// drive for the root directory.
-[[noreturn]] void fnRunUnbufferedIntoAFullDevice() {
+// The program's standard output on the host's /dev/full, which wine reaches
+// through its drive for the root directory, with the buffering of both streams
+// set as a program or a wrapper around it may set them.
+[[noreturn]] void fnRunIntoAFullDevice(int stdoutMode, int stderrMode) {
     if (std::freopen("/dev/full", "w", stdout) == nullptr) {
         std::abort();
     }
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::setvbuf(stdout, nullptr, stdoutMode, BUFSIZ);
+    std::setvbuf(stderr, nullptr, stderrMode, BUFSIZ);
     std::exit(bitdemo_main());
 }
 
+// Unbuffered, every printf call is a write of its own (58 in all with glibc),
+// so a failed write leaves nothing for the final flush to fail on: only the
+// stream's error flag still knows.
 TEST(MainDeathTest, ReportsAWriteErrorWhenOutputIsUnbuffered) {
-    EXPECT_EXIT(fnRunUnbufferedIntoAFullDevice(), testing::ExitedWithCode(1),
+    EXPECT_EXIT(fnRunIntoAFullDevice(_IONBF, _IONBF), testing::ExitedWithCode(1),
                 "^bitdemo: write error: No space left on device\r?\n$");
 }
+
+// A fully buffered standard error holds the reason until the exit flushes it:
+// a program that ended without that flush (_Exit) would lose it.
+TEST(MainDeathTest, ReportsAWriteErrorThroughABufferedStandardError) {
+    EXPECT_EXIT(fnRunIntoAFullDevice(_IOFBF, _IOFBF), testing::ExitedWithCode(1),
+                "^bitdemo: write error: No space left on device\r?\n$");
+}
+
+#if defined(__GLIBC__)
+// A stream whose first write fails and whose later writes go to standard error,
+// so that the transcript and the message land in one file in the order they
+// are written. A cookie's write reports a failure by writing nothing: glibc
+// takes no negative count.
+ssize_t fnFailTheFirstWrite(void* cookie, const char* data, std::size_t size) {
+    int& writes = *static_cast<int*>(cookie);
+    if (writes++ == 0) {
+        errno = EIO;
+        return 0;
+    }
+    return write(STDERR_FILENO, data, size);
+}
+
+[[noreturn]] void fnRunWithOneFailedWrite() {
+    int writes = 0;
+    FILE* const stream =
+        fopencookie(&writes, "w", {nullptr, fnFailTheFirstWrite, nullptr, nullptr});
+    if (stream == nullptr) {
+        std::abort();
+    }
+    // Smaller than the transcript, so that the failed write comes before the
+    // end and the rest is still to be written. (glibc takes a size only with a
+    // buffer.)
+    char buffer[64];
+    std::setvbuf(stream, buffer, _IOFBF, sizeof buffer);
+    stdout = stream;
+    std::exit(bitdemo_main());
+}
+
+// Whatever of the transcript is still to be written comes before the reason:
+// the message is the last thing the program writes.
+TEST(MainDeathTest, WritesTheReasonLast) {
+    EXPECT_EXIT(fnRunWithOneFailedWrite(), testing::ExitedWithCode(1),
+                "\n3 [0-9a-f]+\nbitdemo: write error: Input/output error\n$");
+}
+#endif
 
 }  // namespace

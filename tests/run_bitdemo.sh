@@ -3,6 +3,10 @@
 # Usage: run_bitdemo.sh WAY GOLDEN NEWLINE COMMAND...
 # NEWLINE is how the host ends a line of text: lf, or crlf on Windows.
 # COMMAND is the program, with an emulator in front of it on a cross build.
+# BITDEMO_STRACE, where set, is an strace that can trace COMMAND: every way
+# that gives the program a file as standard input then also fails if any
+# system call touches that file, and the ways that put a fault into a system
+# call need it.
 set -u
 way=$1 golden=$2
 case $3 in
@@ -11,6 +15,7 @@ crlf) cr=$(printf '\r') ;;
 *) echo "unknown newline: $3" >&2; exit 2 ;;
 esac
 shift 3
+strace=${BITDEMO_STRACE:-}
 
 dir=$(mktemp -d) || exit 1
 trap 'rm -rf "$dir"' EXIT
@@ -24,13 +29,30 @@ fail() {
 }
 
 # Standard input is a file that this script shares with the program, so both
-# see one file offset: a read by the program, even of a single character,
-# moves it, and what the script reads afterwards comes up short.
+# see one file offset: a read() by the program, even of a single character,
+# consumes input, and what the script reads afterwards comes up short. pread()
+# moves no offset, and a read in a branch the run does not take moves nothing
+# either: strace, where there is one, sees any system call on the file, and
+# the imports test sees a read or a lookup of the environment on any branch.
 input="a line that no run of bitdemo reads"
 printf '%s\n' "$input" >"$dir/input"
-run_on_input() {
-    { "$@" >"$out" 2>"$err"; status=$?; left=$(cat); } <"$dir/input"
+: >"$dir/touched"
+
+# watched COMMAND...: runs COMMAND, under strace where there is one, with the
+# caller's standard input (the shared file) and output.
+watched() {
+    if [ -n "$strace" ]; then
+        "$strace" -f -qq -e signal=none -o "$dir/touched" -P "$dir/input" "$@"
+    else
+        "$@"
+    fi
+}
+
+# After a run with the shared file as standard input, and the rest of that
+# file in $left: nothing of it was consumed, and no system call touched it.
+expect_input_untouched() {
     [ "$left" = "$input" ] || fail "standard input was read: '$left' was left of '$input'"
+    [ ! -s "$dir/touched" ] || { cat "$dir/touched" >&2; fail "system calls touched standard input"; }
 }
 
 # The transcript is fixed: whatever the program is given, it reads nothing and
@@ -49,6 +71,13 @@ expect_write_error() {
     cmp "$dir/expected" "$err" >/dev/null || fail "expected 'bitdemo: write error: $1'"
 }
 
+# A signal's default action ended the program, and it wrote nothing of its own.
+expect_end_by_signal() {
+    { [ "$status" -gt 128 ] && [ "$(kill -l "$status")" = "$1" ]; } ||
+        fail "exit status $status, expected an end by SIG$1"
+    [ ! -s "$err" ] || fail "standard error is not empty"
+}
+
 # Standard output on a pipe whose reader has gone: a FIFO opened for reading and
 # writing, then for writing alone, then closed for reading, so that no reader
 # is left and nothing waits for one. (Opening a FIFO for both at once is
@@ -58,12 +87,27 @@ pipe_without_reader() {
     exec 3<>"$dir/fifo" 4>"$dir/fifo" 3<&-
 }
 
+# run_without_room ACTION COMMAND...: runs COMMAND, watched, with SIGXFSZ's
+# action set by trap (- for the default, '' to ignore it) and a file-size limit
+# of 0 for it alone, not for this script or strace. Its standard output is a
+# file, and its standard error a pipe, which the limit does not reach. Core
+# dumps are off: SIGXFSZ's default action would write one.
+run_without_room() {
+    mkfifo "$dir/errors" || exit 1
+    cat "$dir/errors" >"$err" &
+    { watched sh -c 'trap "$1" XFSZ; ulimit -c 0; ulimit -f 0; errors=$0; shift; exec "$@" 2>"$errors"' \
+          "$dir/errors" "$@" >"$out"; status=$?; left=$(cat); } <"$dir/input"
+    wait
+}
+
 case $way in
 transcript)
-    run_on_input "$@"
+    { watched "$@" >"$out" 2>"$err"; status=$?; left=$(cat); } <"$dir/input"
+    expect_input_untouched
     expect_transcript ;;
 transcript_with_arguments)
-    run_on_input "$@" --help -v 42 '' 'two words' -
+    { watched "$@" --help -v 42 '' 'two words' - >"$out" 2>"$err"; status=$?; left=$(cat); } <"$dir/input"
+    expect_input_untouched
     expect_transcript ;;
 transcript_stdin_closed)
     "$@" <&- >"$out" 2>"$err"; status=$?
@@ -73,26 +117,63 @@ transcript_stdin_full)
     "$@" </dev/zero >"$out" 2>"$err"; status=$?
     expect_transcript ;;
 transcript_empty_environment)
-    run_on_input env -i "$@"
+    { watched env -i "$@" >"$out" 2>"$err"; status=$?; left=$(cat); } <"$dir/input"
+    expect_input_untouched
+    expect_transcript ;;
+reader_leaves_early)
+    # `bitdemo | head -n 1`: with glibc the transcript leaves in one write, done
+    # before the reader can have gone.
+    { { "$@" 2>"$err"; echo "$?" >"$dir/status"; } | head -n 1 >"$out"; } </dev/null
+    status=$(cat "$dir/status")
+    head -n 1 "$golden" >"$dir/expected"
+    cmp "$dir/expected" "$out" >&2 || fail "the reader's line differs from the transcript's first"
+    [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+    [ ! -s "$err" ] || fail "standard error is not empty" ;;
+stdio_buffer_from_mmap)
+    # Every brk fails, so malloc falls back to mmap for stdout's buffer and
+    # leaves errno at ENOMEM although nothing failed that the program sees.
+    { "$strace" -f -qq -o /dev/null -e trace=brk -e inject=brk:error=ENOMEM "$@" >"$out" 2>"$err"
+      status=$?; left=$(cat); } <"$dir/input"
+    expect_input_untouched
     expect_transcript ;;
 write_error_dev_full)
-    "$@" >/dev/full 2>"$err"; status=$?
+    { watched "$@" >/dev/full 2>"$err"; status=$?; left=$(cat); } <"$dir/input"
+    expect_input_untouched
     expect_write_error 'No space left on device' ;;
+write_error_stdout_closed)
+    { watched "$@" >&- 2>"$err"; status=$?; left=$(cat); } <"$dir/input"
+    expect_input_untouched
+    expect_write_error 'Bad file descriptor' ;;
+write_error_at_close)
+    # The transcript is written, and only the close of standard output fails,
+    # as a file system that reports a lost write at close does.
+    { "$strace" -f -qq -o /dev/null -e signal=none -P "$out" -e trace=close \
+          -e inject=close:error=EIO "$@" >"$out" 2>"$err"
+      status=$?; left=$(cat); } <"$dir/input"
+    expect_input_untouched
+    expect_write_error 'Input/output error' ;;
 reader_gone)
-    # As for any filter, SIGPIPE's default action ends the program silently.
+    # A program that leaves SIGPIPE at its default, as most C filters do, ends
+    # silently by it.
     pipe_without_reader
-    "$@" >&4 2>"$err"; status=$?
-    { [ "$status" -gt 128 ] && [ "$(kill -l "$status")" = PIPE ]; } ||
-        fail "exit status $status, expected an end by SIGPIPE"
-    [ ! -s "$err" ] || fail "standard error is not empty" ;;
+    { watched "$@" >&4 2>"$err"; status=$?; left=$(cat); } <"$dir/input"
+    expect_input_untouched
+    expect_end_by_signal PIPE ;;
 reader_gone_sigpipe_ignored)
     # An ignored signal stays ignored across exec.
     pipe_without_reader
-    (trap '' PIPE; exec "$@" >&4 2>"$err"); status=$?
+    { (trap '' PIPE; watched "$@" >&4 2>"$err"); status=$?; left=$(cat); } <"$dir/input"
+    expect_input_untouched
     expect_write_error 'Broken pipe' ;;
-write_error_stdout_closed)
-    "$@" >&- 2>"$err"; status=$?
-    expect_write_error 'Bad file descriptor' ;;
+file_size_limit)
+    # A shell may say what ended it; the program itself says nothing.
+    run_without_room - "$@"
+    expect_input_untouched
+    expect_end_by_signal XFSZ ;;
+file_size_limit_sigxfsz_ignored)
+    run_without_room '' "$@"
+    expect_input_untouched
+    expect_write_error 'File too large' ;;
 *)
     echo "unknown way: $way" >&2
     exit 2 ;;
