@@ -19,8 +19,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # A throwaway wine configuration inside the build tree, so that a run neither
 # reads nor changes the user's. WINEDEBUG=-all keeps wine's debugging notes off
 # standard error, which the tests read; it does not silence the notes wine
-# prints while it makes a configuration on first use, which is why the tests'
-# build makes it beforehand. env, not `cmake -E env`, so that the
+# prints while it makes a configuration on first use, which is why the build
+# makes it beforehand. env, not `cmake -E env`, so that the
 # program inherits the very descriptors the test gives it (a closed stdout).
 set(BITDEMO_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 find_program(BITDEMO_ENV_PROGRAM env REQUIRED)
