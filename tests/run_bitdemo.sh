@@ -33,16 +33,23 @@ fail() {
 # consumes input, and what the script reads afterwards comes up short. pread()
 # moves no offset, and a read in a branch the run does not take moves nothing
 # either: strace, where there is one, sees any system call on the file, and
-# the imports test sees a read or a lookup of the environment on any branch.
+# the imports test sees a call that reads input on any branch.
 input="a line that no run of bitdemo reads"
 printf '%s\n' "$input" >"$dir/input"
-: >"$dir/touched"
+: >"$dir/trace"
 
-# watched COMMAND...: runs COMMAND, under strace where there is one, with the
-# caller's standard input (the shared file) and output.
+# traced STRACE_OPTION... COMMAND...: runs COMMAND under strace, which writes
+# every system call it traces to $dir/trace with each descriptor's path, so
+# that a call on standard input names the shared file there.
+traced() {
+    "$strace" -f -qq -y -e signal=none -o "$dir/trace" "$@"
+}
+
+# watched COMMAND...: runs COMMAND, traced for calls on the shared file where
+# there is an strace, with the caller's standard input and output.
 watched() {
     if [ -n "$strace" ]; then
-        "$strace" -f -qq -e signal=none -o "$dir/touched" -P "$dir/input" "$@"
+        traced -P "$dir/input" "$@"
     else
         "$@"
     fi
@@ -52,7 +59,7 @@ watched() {
 # file in $left: nothing of it was consumed, and no system call touched it.
 expect_input_untouched() {
     [ "$left" = "$input" ] || fail "standard input was read: '$left' was left of '$input'"
-    [ ! -s "$dir/touched" ] || { cat "$dir/touched" >&2; fail "system calls touched standard input"; }
+    ! grep -F "$dir/input" "$dir/trace" >&2 || fail "system calls touched standard input"
 }
 
 # The transcript is fixed: whatever the program is given, it reads nothing and
@@ -98,6 +105,7 @@ run_without_room() {
     { watched sh -c 'trap "$1" XFSZ; ulimit -c 0; ulimit -f 0; errors=$0; shift; exec "$@" 2>"$errors"' \
           "$dir/errors" "$@" >"$out"; status=$?; left=$(cat); } <"$dir/input"
     wait
+    [ ! -s "$out" ] || fail "standard output is not empty: a write got past the limit"
 }
 
 case $way in
@@ -121,8 +129,8 @@ transcript_empty_environment)
     expect_input_untouched
     expect_transcript ;;
 reader_leaves_early)
-    # `bitdemo | head -n 1`: with glibc the transcript leaves in one write, done
-    # before the reader can have gone.
+    # `bitdemo | head -n 1`: with glibc's default buffering into a pipe, the
+    # transcript leaves in one write, done before the reader can have gone.
     { { "$@" 2>"$err"; echo "$?" >"$dir/status"; } | head -n 1 >"$out"; } </dev/null
     status=$(cat "$dir/status")
     head -n 1 "$golden" >"$dir/expected"
@@ -131,9 +139,9 @@ reader_leaves_early)
     [ ! -s "$err" ] || fail "standard error is not empty" ;;
 stdio_buffer_from_mmap)
     # Every brk fails, so malloc falls back to mmap for stdout's buffer and
-    # leaves errno at ENOMEM although nothing failed that the program sees.
-    { "$strace" -f -qq -o /dev/null -e trace=brk -e inject=brk:error=ENOMEM "$@" >"$out" 2>"$err"
-      status=$?; left=$(cat); } <"$dir/input"
+    # leaves errno at ENOMEM although nothing failed that the program sees. A
+    # brk names no file, so every call is traced.
+    { traced -e inject=brk:error=ENOMEM "$@" >"$out" 2>"$err"; status=$?; left=$(cat); } <"$dir/input"
     expect_input_untouched
     expect_transcript ;;
 write_error_dev_full)
@@ -146,12 +154,19 @@ write_error_stdout_closed)
     expect_write_error 'Bad file descriptor' ;;
 write_error_at_close)
     # The transcript is written, and only the close of standard output fails,
-    # as a file system that reports a lost write at close does.
-    { "$strace" -f -qq -o /dev/null -e signal=none -P "$out" -e trace=close \
-          -e inject=close:error=EIO "$@" >"$out" 2>"$err"
+    # as a file system that reports a lost write at close does. A fault goes
+    # only into calls on the paths that strace traces.
+    { traced -P "$out" -P "$dir/input" -e inject=close:error=EIO "$@" >"$out" 2>"$err"
       status=$?; left=$(cat); } <"$dir/input"
     expect_input_untouched
     expect_write_error 'Input/output error' ;;
+write_error_before_close_error)
+    # The write fails, and the close after it too: the message names the
+    # first failure, the one that lost the transcript.
+    { traced -P /dev/full -P "$dir/input" -e inject=close:error=EIO "$@" >/dev/full 2>"$err"
+      status=$?; left=$(cat); } <"$dir/input"
+    expect_input_untouched
+    expect_write_error 'No space left on device' ;;
 reader_gone)
     # A program that leaves SIGPIPE at its default, as most C filters do, ends
     # silently by it.
