@@ -38,8 +38,8 @@ namespace {
 // complement: the top bit weighs -128 rather than 128, so a byte of 0x80 or
 // more is negative, and eb (1110 1011) is -128 + 107 = -21. The code says
 // `signed char` rather than `char` because whether `char` is signed differs
-// between hosts: it is unsigned on Linux for ARM, PowerPC, RISC-V and s390x,
-// and signed on x86, MIPS and Windows.
+// between hosts: of those the tests run on, it is unsigned on ARM and IBM Z
+// Linux, and signed on x86, MIPS and Windows.
 void fnBit(signed char value) {
     // Widening a signed byte copies its top bit into the 24 new ones (sign
     // extension): -21, the byte eb, becomes ffffffeb.
@@ -63,9 +63,9 @@ void fnBit(signed char value) {
 // significant. The flags are masks on the byte rather than bit-fields in a
 // union: reading a union through a member other than the one last written is
 // undefined in C++ (C allows it), and the order of bit-fields within a byte is
-// implementation-defined. Each host's ABI fixes it, but not the same way: g++
-// and clang++ put the first field in bit 0 on x86-64 and in bit 7 on s390x and
-// MIPS. Setting or clearing one flag changes that bit of `byte` alone.
+// implementation-defined: the compilers of the hosts the tests run on put the
+// first field in bit 0 on the little-endian ones and in bit 7 on the big-endian
+// ones. Setting or clearing one flag changes that bit of `byte` alone.
 struct BitByte {
     static constexpr std::uint8_t bit0 = 1U << 0U;
     static constexpr std::uint8_t bit1 = 1U << 1U;
@@ -116,9 +116,9 @@ signed char fnSum(std::uint8_t a, std::uint8_t b) {
 // Lines 1 to 3: two binary strings packed into one holder, and their sum.
 void fnShowPacking() {
     // Signed bytes, as every plain character in this program is, whatever the
-    // host's `char`. The buffers have room for a longer string of your own, and
-    // every character after the literal is zero, so a string of seven digits
-    // has a NUL at index 7. Only indices 0 to 7 are read.
+    // host's `char`. A literal ends in its NUL, at index 7 for seven digits;
+    // the rest of the buffer, room for a longer string of your own, is zeros.
+    // Only indices 0 to 7 are read.
     const signed char digitsA[100] = "00010101";
     const signed char digitsB[100] = "00100110";
 

@@ -7,7 +7,7 @@
 #                   not follow from the triple (arm-linux-gnueabihf runs under
 #                   qemu-arm, i686-linux-gnu under qemu-i386)
 # The i686 preset also links statically: qemu-i386 7.2 hangs in the child of a
-# fork of a dynamically linked 32-bit x86 program, and the death test forks.
+# fork of a dynamically linked 32-bit x86 program, and the death tests fork.
 
 # try_compile re-reads this file in a project of its own, which sees the cache
 # variables only if they are forwarded.

@@ -172,7 +172,7 @@ TEST(MainDeathTest, ReportsAWriteErrorWhenOutputIsUnbuffered) {
 
 // A fully buffered standard error holds the reason until the exit flushes it:
 // with glibc, a program that ended without that flush (_Exit) would lose it.
-// (wine's msvcrt flushes its streams as the process ends, whatever ends it.)
+// (Under wine, msvcrt flushes its streams even at _Exit.)
 TEST(MainDeathTest, ReportsAWriteErrorThroughABufferedStandardError) {
     EXPECT_EXIT(fnRunIntoAFullDevice(_IOFBF, _IOFBF), testing::ExitedWithCode(1),
                 "^bitdemo: write error: No space left on device\r?\n$");
