@@ -162,9 +162,9 @@ TEST(FnSum, KeepsTheLowEightBitsAsASignedByte) {
     std::exit(bitdemo_main());
 }
 
-// Unbuffered, every printf call is a write of its own (58 in all with glibc),
-// so a failed write leaves nothing for the final flush to fail on: only the
-// stream's error flag still knows.
+// Unbuffered, every printf call is a write of its own (58 in all with glibc).
+// With glibc a failed write then leaves nothing for the final flush or the
+// close to fail on: only the stream's error flag still knows.
 TEST(MainDeathTest, ReportsAWriteErrorWhenOutputIsUnbuffered) {
     EXPECT_EXIT(fnRunIntoAFullDevice(_IONBF, _IONBF), testing::ExitedWithCode(1),
                 "^bitdemo: write error: No space left on device\r?\n$");

@@ -3,10 +3,10 @@
 # Usage: run_bitdemo.sh WAY GOLDEN NEWLINE COMMAND...
 # NEWLINE is how the host ends a line of text: lf, or crlf on Windows.
 # COMMAND is the program, with an emulator in front of it on a cross build.
-# BITDEMO_STRACE, where set, is an strace that can trace COMMAND: every way
-# that gives the program a file as standard input then also fails if any
-# system call touches that file, and the ways that put a fault into a system
-# call need it.
+# BITDEMO_STRACE, where set, is an strace that can trace COMMAND: every way but
+# transcript_stdin_closed then also fails if any system call touches the
+# program's standard input, and the ways that put a fault into a system call
+# need it.
 set -u
 way=$1 golden=$2
 case $3 in
@@ -28,38 +28,43 @@ fail() {
     exit 1
 }
 
-# Standard input is a file that this script shares with the program, so both
-# see one file offset: a read() by the program, even of a single character,
-# consumes input, and what the script reads afterwards comes up short. pread()
-# moves no offset, and a read in a branch the run does not take moves nothing
-# either: strace, where there is one, sees any system call on the file, and
-# the imports test sees a call that reads input on any branch.
+# Standard input is, in most ways, a file that this script shares with the
+# program, so both see one file offset. At exit glibc seeks a standard input it
+# has read back to where the program's reading stopped, so the offset shows only
+# what the program kept: a character read and pushed back leaves it where it
+# was, and so do pread() and a read in a branch the run does not take. strace,
+# where there is one, sees any system call on standard input, and the imports
+# test sees a read called through the C library by name, on any branch.
 input="a line that no run of bitdemo reads"
 printf '%s\n' "$input" >"$dir/input"
+# The file that is the program's standard input, which the watch looks for; the
+# ways that give it another set it.
+stdin=$dir/input
 : >"$dir/trace"
 
 # traced STRACE_OPTION... COMMAND...: runs COMMAND under strace, which writes
 # every system call it traces to $dir/trace with each descriptor's path, so
-# that a call on standard input names the shared file there.
+# that a call on standard input names its file there.
 traced() {
     "$strace" -f -qq -y -e signal=none -o "$dir/trace" "$@"
 }
 
-# watched COMMAND...: runs COMMAND, traced for calls on the shared file where
-# there is an strace, with the caller's standard input and output.
+# watched COMMAND...: runs COMMAND, traced for calls on $stdin where there is an
+# strace, with the caller's standard input and output.
 watched() {
     if [ -n "$strace" ]; then
-        traced -P "$dir/input" "$@"
+        traced -P "$stdin" "$@"
     else
         "$@"
     fi
 }
 
-# After a run with the shared file as standard input, and the rest of that
-# file in $left: nothing of it was consumed, and no system call touched it.
+# After a run: no system call touched standard input, and where that is the
+# shared file, the rest of it, in $left, is all of it.
 expect_input_untouched() {
-    [ "$left" = "$input" ] || fail "standard input was read: '$left' was left of '$input'"
-    ! grep -F "$dir/input" "$dir/trace" >&2 || fail "system calls touched standard input"
+    [ "$stdin" != "$dir/input" ] || [ "$left" = "$input" ] ||
+        fail "standard input was read: '$left' was left of '$input'"
+    ! grep -F "$stdin" "$dir/trace" >&2 || fail "system calls touched standard input"
 }
 
 # The transcript is fixed: whatever the program is given, it reads nothing and
@@ -122,7 +127,9 @@ transcript_stdin_closed)
     expect_transcript ;;
 transcript_stdin_full)
     # Endless input: a program that read it to the end would never finish.
-    "$@" </dev/zero >"$out" 2>"$err"; status=$?
+    stdin=/dev/zero
+    watched "$@" </dev/zero >"$out" 2>"$err"; status=$?
+    expect_input_untouched
     expect_transcript ;;
 transcript_empty_environment)
     { watched env -i "$@" >"$out" 2>"$err"; status=$?; left=$(cat); } <"$dir/input"
@@ -131,8 +138,10 @@ transcript_empty_environment)
 reader_leaves_early)
     # `bitdemo | head -n 1`: with glibc's default buffering into a pipe, the
     # transcript leaves in one write, done before the reader can have gone.
-    { { "$@" 2>"$err"; echo "$?" >"$dir/status"; } | head -n 1 >"$out"; } </dev/null
+    stdin=/dev/null
+    { { watched "$@" 2>"$err"; echo "$?" >"$dir/status"; } | head -n 1 >"$out"; } </dev/null
     status=$(cat "$dir/status")
+    expect_input_untouched
     head -n 1 "$golden" >"$dir/expected"
     cmp "$dir/expected" "$out" >&2 || fail "the reader's line differs from the transcript's first"
     [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
