@@ -115,10 +115,10 @@ signed char fnSum(std::uint8_t a, std::uint8_t b) {
 
 // Lines 1 to 3: two binary strings packed into one holder, and their sum.
 void fnShowPacking() {
-    // Signed bytes, as every plain character in this program is, whatever the
-    // host's `char`. A literal ends in its NUL, at index 7 for seven digits;
-    // the rest of the buffer, room for a longer string of your own, is zeros.
-    // Only indices 0 to 7 are read.
+    // The digits are signed bytes, as is every byte this program means as
+    // signed, whatever the host's `char`. A literal ends in its NUL, at index 7
+    // for seven digits; the rest of the buffer, room for a longer string of
+    // your own, holds more NULs. Only indices 0 to 7 are read.
     const signed char digitsA[100] = "00010101";
     const signed char digitsB[100] = "00100110";
 
@@ -198,8 +198,8 @@ void fnShowByteViews() {
 
 }  // namespace
 
-// The transcript is fixed: arguments, the environment and standard input are
-// never read.
+// The transcript is fixed: nothing here reads the arguments, the environment
+// or standard input.
 int main() {
     fnShowPacking();
     fnShowByteViews();
@@ -209,10 +209,10 @@ int main() {
     // line leaves at its newline. The Windows build's C library (wine's msvcrt,
     // as the tests run it) writes a line or two at a time even into a file. So
     // a write can fail long before this flush, leaving it nothing to do: the
-    // stream's error flag remembers. And some file systems (NFS, a quota) report
-    // a lost write only when the file is closed. Check all three, so that lost
-    // output is never reported as success. The close comes before the message,
-    // so that nothing of the transcript can follow it.
+    // stream's error flag remembers. And the close can report a failure of its
+    // own. Check all three, so that every failure that a write, the flush or the
+    // close reports ends in status 1. The close comes before the message, so
+    // that nothing of the transcript can follow it.
     const bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
     const int writeError = errno;
     const bool closed = std::fclose(stdout) == 0;
