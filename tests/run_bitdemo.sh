@@ -162,9 +162,8 @@ write_error_stdout_closed)
     expect_input_untouched
     expect_write_error 'Bad file descriptor' ;;
 write_error_at_close)
-    # The transcript is written, and only the close of standard output fails,
-    # as a file system that reports a lost write at close does. A fault goes
-    # only into calls on the paths that strace traces.
+    # The transcript is written, and only the close of standard output fails.
+    # A fault goes only into calls on the paths that strace traces.
     { traced -P "$out" -P "$dir/input" -e inject=close:error=EIO "$@" >"$out" 2>"$err"
       status=$?; left=$(cat); } <"$dir/input"
     expect_input_untouched
