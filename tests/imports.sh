@@ -1,11 +1,12 @@
 #!/bin/sh
 # What the program's own code calls through the C library by name, on any
-# branch, taken or not, writes the transcript and reports a failure: nothing
-# of it reads input or the environment. A run shows only the branches it takes,
-# and a lookup of the environment makes no system call at all, so this reads
-# the names that the object file imports. The environment can also reach main
-# as its third parameter, with no import at all: the routines test calls main
-# with no arguments, and does not build with such a main.
+# branch that the compiler keeps, taken or not, writes the transcript and
+# reports a failure: nothing of it reads input or the environment. A run shows
+# only the branches it takes, and a lookup of the environment makes no system
+# call at all, so this reads the names that the object file imports. The
+# environment can also reach main as its third parameter, with no import at
+# all: the routines test calls main with no arguments, and does not build with
+# such a main.
 # Usage: imports.sh NM OBJECT...
 set -u
 nm=$1

@@ -34,7 +34,8 @@ fail() {
 # what the program kept: a character read and pushed back leaves it where it
 # was, and so do pread() and a read in a branch the run does not take. strace,
 # where there is one, sees any system call on standard input, and the imports
-# test sees a read called through the C library by name, on any branch.
+# test sees a read called through the C library by name, on any branch that the
+# compiler keeps.
 input="a line that no run of bitdemo reads"
 printf '%s\n' "$input" >"$dir/input"
 # The file that is the program's standard input, which the watch looks for; the
@@ -59,8 +60,8 @@ watched() {
     fi
 }
 
-# After a run: no system call touched standard input, and where that is the
-# shared file, the rest of it, in $left, is all of it.
+# After a run: where strace watched it, no system call touched standard input,
+# and where that is the shared file, the rest of it, in $left, is all of it.
 expect_input_untouched() {
     [ "$stdin" != "$dir/input" ] || [ "$left" = "$input" ] ||
         fail "standard input was read: '$left' was left of '$input'"
