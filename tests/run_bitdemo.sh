@@ -129,7 +129,7 @@ transcript_stdin_closed)
 transcript_stdin_full)
     # Endless input: a program that read it to the end would never finish.
     stdin=/dev/zero
-    watched "$@" </dev/zero >"$out" 2>"$err"; status=$?
+    watched "$@" <"$stdin" >"$out" 2>"$err"; status=$?
     expect_input_untouched
     expect_transcript ;;
 transcript_empty_environment)
@@ -140,7 +140,7 @@ reader_leaves_early)
     # `bitdemo | head -n 1`: with glibc's default buffering into a pipe, the
     # transcript leaves in one write, done before the reader can have gone.
     stdin=/dev/null
-    { { watched "$@" 2>"$err"; echo "$?" >"$dir/status"; } | head -n 1 >"$out"; } </dev/null
+    { { watched "$@" 2>"$err"; echo "$?" >"$dir/status"; } | head -n 1 >"$out"; } <"$stdin"
     status=$(cat "$dir/status")
     expect_input_untouched
     head -n 1 "$golden" >"$dir/expected"
