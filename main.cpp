@@ -46,9 +46,11 @@ void fnBit(signed char value) {
     // NOLINTNEXTLINE(bugprone-signed-char-misuse,cert-str34-c): sign extension is the point
     const int wide = value;
 
-    // Each step brings bit n down to the bottom and `& 1` keeps only that bit.
-    // Shifting a negative value right is defined from C++20 on (before, it was
-    // up to the compiler), so this is the same bit everywhere.
+    // Each step brings bit n down to the bottom and `& 1` keeps only that bit,
+    // bit n of the byte: a shift by 7 or less fills in only the top bits, far
+    // from bit 0, whether with copies of the sign bit, as C++20 defines for a
+    // negative value, or with zeros. (Before C++20, the fill was up to the
+    // compiler.)
     for (int n = 7; n >= 0; --n) {
         // cppcheck-suppress shiftNegativeLHS ; defined, and arithmetic, since C++20
         std::printf("%d ", (wide >> n) & 1);
@@ -204,15 +206,16 @@ int main() {
     fnShowPacking();
     fnShowByteViews();
 
-    // With glibc, into a file or a pipe the lines wait in stdout's buffer, and a
-    // full disk or a closed output shows only at this flush; to a terminal each
-    // line leaves at its newline. The Windows build's C library (wine's msvcrt,
-    // as the tests run it) writes a line or two at a time even into a file. So
-    // a write can fail long before this flush, leaving it nothing to do: the
-    // stream's error flag remembers. And the close can report a failure of its
-    // own. Check all three, so that every failure that a write, the flush or the
-    // close reports ends in status 1. The close comes before the message, so
-    // that nothing of the transcript can follow it.
+    // With glibc, into a file or a pipe the lines wait in stdout's buffer, when
+    // it could allocate one, and a full disk or a closed output shows at this
+    // flush; to a terminal each line leaves at its newline. The Windows build's
+    // C library (wine's msvcrt, as the tests run it) writes a line or two at a
+    // time even into a file. So a write can fail long before this flush,
+    // leaving it nothing to do: the stream's error flag remembers. And the
+    // close can report a failure of its own. Check all three, so that every
+    // failure that a write, the flush or the close reports ends in status 1.
+    // The close comes before the message, so that nothing of the transcript
+    // can follow it.
     const bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
     const int writeError = errno;
     const bool closed = std::fclose(stdout) == 0;

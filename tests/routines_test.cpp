@@ -162,9 +162,9 @@ TEST(FnSum, KeepsTheLowEightBitsAsASignedByte) {
     std::exit(bitdemo_main());
 }
 
-// Unbuffered, every printf call is a write of its own (58 in all with glibc).
-// With glibc a failed write then leaves nothing for the final flush or the
-// close to fail on: only the stream's error flag still knows.
+// Unbuffered, glibc makes every printf call a write of its own, 58 in all, and
+// a failed write then leaves nothing for the final flush or the close to fail
+// on: only the stream's error flag still knows.
 TEST(MainDeathTest, ReportsAWriteErrorWhenOutputIsUnbuffered) {
     EXPECT_EXIT(fnRunIntoAFullDevice(_IONBF, _IONBF), testing::ExitedWithCode(1),
                 "^bitdemo: write error: No space left on device\r?\n$");
@@ -181,8 +181,8 @@ TEST(MainDeathTest, ReportsAWriteErrorThroughABufferedStandardError) {
 #if defined(__GLIBC__)
 // A stream whose first write fails and whose later writes go to standard error,
 // so that the transcript and the message land in one file in the order they
-// are written. A cookie's write reports a failure by writing nothing: glibc
-// takes no negative count.
+// are written. A cookie's write reports a failure by writing nothing: a return
+// of -1 fails the write too, but garbles what glibc writes after it.
 ssize_t fnFailTheFirstWrite(void* cookie, const char* data, std::size_t size) {
     int& writes = *static_cast<int*>(cookie);
     if (writes++ == 0) {

@@ -68,16 +68,16 @@ expect_input_untouched() {
     ! grep -F "$stdin" "$dir/trace" >&2 || fail "system calls touched standard input"
 }
 
-# The transcript is fixed: whatever the program is given, it reads nothing and
-# writes the same bytes.
+# A run that ends well: status 0, the golden transcript's bytes on standard
+# output, and nothing on standard error.
 expect_transcript() {
     [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
     cmp "$golden" "$out" >&2 || { diff "$golden" "$out" >&2; fail "standard output differs from $golden"; }
     [ ! -s "$err" ] || fail "standard error is not empty"
 }
 
-# Output that cannot be written is a failure, reported in one line that names
-# the reason.
+# A write error: status 1, and on standard error one line that names the
+# reason.
 expect_write_error() {
     [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
     printf 'bitdemo: write error: %s%s\n' "$1" "$cr" >"$dir/expected"
@@ -138,7 +138,8 @@ transcript_empty_environment)
     expect_transcript ;;
 reader_leaves_early)
     # `bitdemo | head -n 1`: with glibc's default buffering into a pipe, the
-    # transcript leaves in one write, done before the reader can have gone.
+    # transcript leaves in one write, done before head, which waits to read it,
+    # can have gone.
     stdin=/dev/null
     { { watched "$@" 2>"$err"; echo "$?" >"$dir/status"; } | head -n 1 >"$out"; } <"$stdin"
     status=$(cat "$dir/status")
