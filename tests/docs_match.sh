@@ -1,7 +1,8 @@
 #!/bin/sh
 # The README's annotated listing and the manual page's example must show the
 # transcript character for character, so that neither can drift from the
-# program. The listing's line numbers and its format column are not compared.
+# program, and the README's commands must paste as they stand. The listing's
+# line numbers and its format column are not compared.
 # Usage: docs_match.sh README MANPAGE GOLDEN   (GOLDEN: the little-endian one)
 set -u
 readme=$1 page=$2 golden=$3
@@ -37,5 +38,15 @@ awk '
 inside && /^\.EE$/ { exit }
 inside { gsub(/\\-/, "-"); print }' "$page" >"$dir/example"
 compare "the example in $page" "$dir/example"
+
+# A code span broken over two lines of the source pastes as two commands, or
+# none: outside the fenced blocks, every line holds its code spans whole.
+broken=$(awk '/^```/ { fenced = !fenced; next }
+!fenced && gsub(/`/, "`") % 2 { print FILENAME ":" FNR ": " $0 }' "$readme")
+if [ -n "$broken" ]; then
+    echo "FAIL: a code span is broken over two lines:" >&2
+    printf '%s\n' "$broken" >&2
+    status=1
+fi
 
 exit "$status"
