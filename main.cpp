@@ -49,8 +49,8 @@ void fnBit(signed char value) {
     // Each step brings bit n down to the bottom and `& 1` keeps only that bit,
     // bit n of the byte: a shift by 7 or less fills in only the top bits, far
     // from bit 0, whether with copies of the sign bit, as C++20 defines for a
-    // negative value, or with zeros. (Before C++20, the fill was up to the
-    // compiler.)
+    // negative value, or with zeros. (Before C++20, the result for a negative
+    // value was up to the compiler.)
     for (int n = 7; n >= 0; --n) {
         // cppcheck-suppress shiftNegativeLHS ; defined, and arithmetic, since C++20
         std::printf("%d ", (wide >> n) & 1);

@@ -1,8 +1,9 @@
 #!/bin/sh
 # The README's annotated listing and the manual page's example must show the
 # transcript character for character, so that neither can drift from the
-# program, and the README's commands must paste as they stand. The listing's
-# line numbers and its format column are not compared.
+# program, and no code span of the README may be broken over two lines, where
+# it would paste as two commands. The listing's line numbers and its format
+# column are not compared.
 # Usage: docs_match.sh README MANPAGE GOLDEN   (GOLDEN: the little-endian one)
 set -u
 readme=$1 page=$2 golden=$3
@@ -39,10 +40,10 @@ inside && /^\.EE$/ { exit }
 inside { gsub(/\\-/, "-"); print }' "$page" >"$dir/example"
 compare "the example in $page" "$dir/example"
 
-# A code span broken over two lines of the source pastes as two commands, or
-# none: outside the fenced blocks, every line holds its code spans whole.
-broken=$(awk '/^```/ { fenced = !fenced; next }
-!fenced && gsub(/`/, "`") % 2 { print FILENAME ":" FNR ": " $0 }' "$readme")
+# Outside the fenced blocks, every line must end outside a code span: one that
+# ends inside one has broken it over two lines.
+broken=$(awk '/^```/ { fenced = !fenced; inside = 0; next }
+!fenced { inside = (inside + gsub(/`/, "`")) % 2; if (inside) print FILENAME ":" FNR ": " $0 }' "$readme")
 if [ -n "$broken" ]; then
     echo "FAIL: a code span is broken over two lines:" >&2
     printf '%s\n' "$broken" >&2
