@@ -1,12 +1,15 @@
 #!/bin/sh
-# Runs a command with its standard output in a file, then prints the file: the
-# terminal and the file get the same bytes, and the command's exit status is
-# this script's.
+# Runs a command with its standard output in FILE, made anew whatever stood at
+# that path, then copies FILE to this script's standard output. Exits with the
+# command's status, or with 1 if FILE cannot be made or copied.
 # Usage: run_into_file.sh FILE COMMAND...
 set -u
 file=$1
 shift
+# Left in place, a link would send the output elsewhere, and one to a device
+# could make the copy endless.
+rm -f "$file" || exit 1
 "$@" >"$file"
 status=$?
-cat "$file"
+cat "$file" || exit 1
 exit "$status"
