@@ -12,9 +12,10 @@
 # For the Nth problem it writes OUTDIR/problem-N.cpp, MAIN_CPP with the change
 # made, and OUTDIR/problem-N-little-endian.txt and -big-endian.txt: the golden
 # transcript of that byte order with the answer's lines put in, each line
-# ended as NEWLINE says (lf or crlf). It stops with the reason if a problem
-# does not have that shape, if its "-" line is not in MAIN_CPP once, or if an
-# answer gives a line that does not change.
+# ended as NEWLINE says (lf or crlf). It stops with status 1 and the reason if a
+# problem does not have that shape or if an answer gives a line that does not
+# change, and with status 3 if a "-" line is not in MAIN_CPP once, naming every
+# problem whose line that is: a reader's change to MAIN_CPP does that.
 set -u
 [ "$#" -eq 6 ] || { echo "usage: $0 README MAIN_CPP GOLDEN_LITTLE GOLDEN_BIG NEWLINE OUTDIR" >&2; exit 2; }
 case $5 in
@@ -25,7 +26,7 @@ esac
 
 exec awk -v readme="$1" -v outdir="$6" -v eol="$eol" '
 function fail(message) {
-    if (problem) message = "problem " problem " (" title[problem] "): " message
+    if (problem) message = "problem " title[problem] ": " message
     print readme ": " message | "cat 1>&2"
     failed = 1
     exit 1
@@ -82,10 +83,36 @@ END {
     for (problem = 1; problem <= count; problem++) {
         if (!(problem in old) || !(problem in new)) fail("it has no ```diff block of one change")
         if (!rows[problem]) fail("its answer gives no line")
-        found = 0
-        for (i = 1; i <= source_lines; i++) if (source[i] == old[problem]) found++
-        if (found != 1) fail("its \"-\" line stands " found " times in main.cpp, not once: " old[problem])
+    }
+    problem = 0
 
+    # Each "-" line that main.cpp does not hold once, with the problems that
+    # replace it.
+    for (p = 1; p <= count; p++) {
+        found = 0
+        for (i = 1; i <= source_lines; i++) if (source[i] == old[p]) found++
+        if (found == 1) continue
+        if (!(old[p] in replacers)) { gone[++gone_lines] = old[p]; times[old[p]] = found }
+        replacers[old[p]] = replacers[old[p]] " " p
+    }
+    if (gone_lines) {
+        message = "The practice problems cannot be tested while main.cpp holds a change" \
+            " of yours: each one is main.cpp as it stands with one line replaced."
+        for (g = 1; g <= gone_lines; g++) {
+            n = split(replacers[gone[g]], numbers, " ")
+            names = numbers[1]
+            for (k = 2; k <= n; k++) names = names (k == n ? " and " : ", ") numbers[k]
+            message = message (g == 1 ? " " : "") \
+                (n == 1 ? "Problem " names " replaces" : "Problems " names " replace") \
+                " this line, which main.cpp " \
+                (times[gone[g]] ? "holds " times[gone[g]] " times, not once" : "no longer holds") \
+                ":\n  " gone[g] "\n"
+        }
+        printf "%s`git checkout main.cpp` undoes the change.\n", message | "cat 1>&2"
+        exit 3
+    }
+
+    for (problem = 1; problem <= count; problem++) {
         variant = outdir "/problem-" problem ".cpp"
         for (i = 1; i <= source_lines; i++) print (source[i] == old[problem] ? new[problem] : source[i]) > variant
         close(variant)

@@ -33,9 +33,9 @@ fail() {
 # has read back to where the program's reading stopped, so the offset shows only
 # what the program kept: a character read and pushed back leaves it where it
 # was, and so do pread() and a read in a branch the run does not take. strace,
-# where there is one, sees any system call on standard input, and the imports
-# test sees a read called through the C library by name, on any branch that the
-# compiler keeps.
+# where there is one, sees each system call on a descriptor of standard input's
+# file, whatever characters its path holds, and the imports test sees a read
+# called through the C library by name, on any branch that the compiler keeps.
 input="a line that no run of bitdemo reads"
 printf '%s\n' "$input" >"$dir/input"
 # The file that is the program's standard input, which the watch looks for; the
@@ -45,9 +45,17 @@ stdin=$dir/input
 
 # traced STRACE_OPTION... COMMAND...: runs COMMAND under strace, which writes
 # every system call it traces to $dir/trace with each descriptor's path, so
-# that a call on standard input names its file there.
+# that a call on standard input names its file there. strace escapes some
+# characters of a path, and -xx makes it write every byte of one as \xHH.
 traced() {
-    "$strace" -f -qq -y -e signal=none -o "$dir/trace" "$@"
+    "$strace" -f -qq -xx -y -e signal=none -o "$dir/trace" "$@"
+}
+
+# as_traced PATH: PATH as it stands in the trace: resolved, as the kernel names
+# an open file, and each byte written as \xHH.
+as_traced() {
+    resolved=$(readlink -f "$1") || exit 1
+    printf '%s' "$resolved" | od -An -v -tx1 | tr -d ' \n' | sed 's/../\\x&/g'
 }
 
 # watched COMMAND...: runs COMMAND, traced for calls on $stdin where there is an
@@ -65,7 +73,8 @@ watched() {
 expect_input_untouched() {
     [ "$stdin" != "$dir/input" ] || [ "$left" = "$input" ] ||
         fail "standard input was read: '$left' was left of '$input'"
-    ! grep -F "$stdin" "$dir/trace" >&2 || fail "system calls touched standard input"
+    ! grep -F "$(as_traced "$stdin")" "$dir/trace" >&2 ||
+        fail "system calls touched standard input, $stdin"
 }
 
 # A run that ends well: status 0, the golden transcript's bytes on standard
