@@ -19,6 +19,9 @@ strace=${BITDEMO_STRACE:-}
 
 dir=$(mktemp -d) || exit 1
 trap 'rm -rf "$dir"' EXIT
+# Its real path, the one strace names open files by: given a path through a
+# link, strace -P would also say on standard error what that resolved into.
+dir=$(cd "$dir" && pwd -P) || exit 1
 out=$dir/stdout err=$dir/stderr
 
 fail() {
@@ -51,11 +54,9 @@ traced() {
     "$strace" -f -qq -xx -y -e signal=none -o "$dir/trace" "$@"
 }
 
-# as_traced PATH: PATH as it stands in the trace: resolved, as the kernel names
-# an open file, and each byte written as \xHH.
+# as_traced PATH: a real PATH as it stands in the trace, each byte as \xHH.
 as_traced() {
-    resolved=$(readlink -f "$1") || exit 1
-    printf '%s' "$resolved" | od -An -v -tx1 | tr -d ' \n' | sed 's/../\\x&/g'
+    printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n' | sed 's/../\\x&/g'
 }
 
 # watched COMMAND...: runs COMMAND, traced for calls on $stdin where there is an
