@@ -15,7 +15,8 @@
 # ended as NEWLINE says (lf or crlf). It stops with status 1 and the reason if a
 # problem does not have that shape or if an answer gives a line that does not
 # change, and with status 3 if a "-" line is not in MAIN_CPP once, naming every
-# problem whose line that is: a reader's change to MAIN_CPP does that.
+# problem whose line that is: a reader's change to MAIN_CPP does that, and so
+# does a "-" line that is not written as MAIN_CPP has it.
 set -u
 [ "$#" -eq 6 ] || { echo "usage: $0 README MAIN_CPP GOLDEN_LITTLE GOLDEN_BIG NEWLINE OUTDIR" >&2; exit 2; }
 case $5 in
@@ -96,19 +97,19 @@ END {
         replacers[old[p]] = replacers[old[p]] " " p
     }
     if (gone_lines) {
-        message = "The practice problems cannot be tested while main.cpp holds a change" \
-            " of yours: each one is main.cpp as it stands with one line replaced."
+        message = "The practice problems cannot be tested: each one is main.cpp as it" \
+            " stands with one line replaced."
         for (g = 1; g <= gone_lines; g++) {
             n = split(replacers[gone[g]], numbers, " ")
             names = numbers[1]
             for (k = 2; k <= n; k++) names = names (k == n ? " and " : ", ") numbers[k]
-            message = message (g == 1 ? " " : "") \
-                (n == 1 ? "Problem " names " replaces" : "Problems " names " replace") \
-                " this line, which main.cpp " \
-                (times[gone[g]] ? "holds " times[gone[g]] " times, not once" : "no longer holds") \
+            message = message (g == 1 ? " " : "") "main.cpp " \
+                (times[gone[g]] ? "holds " times[gone[g]] " times, not once," : "does not hold") \
+                " the line that " (n == 1 ? "problem " names " replaces" : "problems " names " replace") \
                 ":\n  " gone[g] "\n"
         }
-        printf "%s`git checkout main.cpp` undoes the change.\n", message | "cat 1>&2"
+        printf "%sWhile main.cpp holds a change, yours or that of a problem, that is to be" \
+            " expected: `git checkout main.cpp` undoes the change.\n", message | "cat 1>&2"
         exit 3
     }
 
