@@ -40,23 +40,28 @@ inside && /^\.EE$/ { exit }
 inside { gsub(/\\-/, "-"); print }' "$page" >"$dir/example"
 compare "the example in $page" "$dir/example"
 
-# No code span may hold a line break. Spans are found as CommonMark finds them:
-# a run of backticks opens one and the next run of as many closes it, a run
-# that nothing closes in its paragraph is plain text, and so is a backtick after
-# a backslash. They are looked for in paragraphs, list items, block quotes,
-# headings and table rows (lines that begin with "#" or "|"), and not in fenced
-# code blocks (of three or more backticks or tildes), indented code blocks or
-# HTML blocks. Indentation is counted in spaces.
+# No code span may hold a line break. Spans are paired as CommonMark pairs
+# them within a paragraph: a run of backticks opens one and the next run of as
+# many closes it, a run that nothing closes is plain text, and so is a backtick
+# after a backslash. A paragraph ends at a blank line and before a fence, a
+# heading ("#" to "######", then a space), a list item or a table; each row of
+# a table (a header row with "|" and the row of dashes under it, then rows up
+# to a blank line) and each heading is read alone. Skipped: fenced code (three
+# or more backticks or tildes, to a closing fence), indented code, and HTML
+# blocks, from a line outside a paragraph that begins with a tag to the next
+# blank line.
+# Unknown here, and unused in the README: block quotes, tabs, thematic breaks,
+# setext headings, inline HTML and autolinks, link reference definitions.
 broken=$(awk '
 function run_at(text, i) { match(substr(text, i), /^`+/); return RLENGTH }
-# Adds a line to the inline text that spans are looked for in.
 function add(line) {
     if (!lines) first = FNR
-    text = lines ? text "\n" line : line
     shown[lines++] = line
 }
-# Looks for spans in the text so far, then starts anew.
-function flush(   i, n, j, k, closed, before) {
+# Pairs the runs of backticks in the lines so far, then starts anew.
+function flush(   text, i, n, j, k, closed, before) {
+    text = shown[0]
+    for (i = 1; i < lines; i++) text = text "\n" shown[i]
     for (i = 1; i <= length(text); ) {
         if (substr(text, i, 1) == "\\") { i += 2; continue }
         if (substr(text, i, 1) != "`") { i++; continue }
@@ -74,8 +79,9 @@ function flush(   i, n, j, k, closed, before) {
         }
         i = j + n
     }
-    text = ""; lines = 0
+    lines = 0
 }
+function alone(line) { flush(); add(line); flush() }
 {
     match($0, /^ */)
     indent = RLENGTH
@@ -86,12 +92,13 @@ fence != "" {
     next
 }
 html { if (rest == "") html = 0; next }
-rest == "" { flush(); blank = 1; next }
+rest == "" { flush(); blank = 1; table = 0; next }
 {
     if (blank && indent < list) list = 0
     blank = 0
 }
-# An indented code block, which cannot break into a paragraph.
+table { alone($0); next }
+# Indented code, which cannot break into a paragraph.
 !lines && indent >= list + 4 { next }
 # A fence; one of backticks has none in its info string.
 indent <= list + 3 && match(rest, /^(```+|~~~+)/) &&
@@ -100,8 +107,16 @@ indent <= list + 3 && match(rest, /^(```+|~~~+)/) &&
     fence = substr(rest, 1, RLENGTH)
     next
 }
-!lines && rest ~ /^<[A-Za-z\/!?]/ { html = 1; next }
-indent <= 3 && rest ~ /^(#|\|)/ { flush(); add($0); flush(); next }
+!lines && rest ~ /^<\/?[A-Za-z]/ { html = 1; next }
+indent <= 3 && rest ~ /^#+( |$)/ && rest !~ /^#######/ { alone($0); next }
+# The row of dashes under a header row makes the two of them a table.
+lines && shown[lines - 1] ~ /\|/ && rest ~ /^\|? *:?-+:? *(\| *:?-+:? *)*\|? *$/ && rest ~ /\|/ {
+    header = shown[--lines]
+    flush()
+    alone(header)
+    table = 1
+    next
+}
 indent <= 3 && match(rest, /^([-+*]|[0-9]+[.)])( +|$)/) { flush(); list = indent + RLENGTH }
 { add($0) }
 END { flush() }' "$readme") || { echo "FAIL: the search for broken code spans failed" >&2; exit 1; }
