@@ -21,7 +21,7 @@ dir=$(mktemp -d) || exit 1
 trap 'rm -rf "$dir"' EXIT
 # Its real path, the one strace names open files by: given a path through a
 # link, strace -P would also say on standard error what that resolved into.
-dir=$(cd "$dir" && pwd -P) || exit 1
+dir=$(CDPATH='' cd -P -- "$dir" && pwd -P) || exit 1
 out=$dir/stdout err=$dir/stderr
 
 fail() {
