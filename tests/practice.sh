@@ -26,9 +26,12 @@ crlf) eol='\r\n' ;;
 esac
 
 exec awk -v readme="$1" -v outdir="$6" -v eol="$eol" '
-function fail(message) {
+# A fault in the README, with the line it is in, if given, on a line of its
+# own, which CMake shows as it stands.
+function fail(message, quoted) {
     if (problem) message = "problem " title[problem] ": " message
-    print readme ": " message | "cat 1>&2"
+    if (quoted != "") message = message ":\n  " quoted
+    print "The practice problems cannot be tested: " readme ": " message | "cat 1>&2"
     failed = 1
     exit 1
 }
@@ -60,11 +63,11 @@ file == 3 { golden["big", FNR] = $0; golden_lines["big"] = FNR; next }
 fenced && block == "diff" {
     if (/^-/ && !(problem in old)) old[problem] = substr($0, 2)
     else if (/^\+/ && !(problem in new)) new[problem] = substr($0, 2)
-    else fail("a change is one \"-\" line and one \"+\" line: " $0)
+    else fail("a change is one \"-\" line and one \"+\" line", $0)
     next
 }
 fenced && block != "" {
-    if (!match($0, /^ *[0-9]+ \| /)) fail("an answer row is \"LINE | TEXT\": " $0)
+    if (!match($0, /^ *[0-9]+ \| /)) fail("an answer row is \"LINE | TEXT\"", $0)
     line = substr($0, 1, RLENGTH) + 0
     if (line < 1 || line > golden_lines["little"]) fail("there is no line " line)
     if ((problem, block, line) in answer) fail("line " line " is given twice")
@@ -109,7 +112,8 @@ END {
                 ":\n  " gone[g] "\n"
         }
         printf "%sWhile main.cpp holds a change, yours or that of a problem, that is to be" \
-            " expected: `git checkout main.cpp` undoes the change.\n", message | "cat 1>&2"
+            " expected: `git checkout main.cpp` undoes the change. If it holds none, README.md" \
+            " quotes the line differently from main.cpp.\n", message | "cat 1>&2"
         exit 3
     }
 
