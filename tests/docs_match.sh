@@ -43,17 +43,40 @@ compare "the example in $page" "$dir/example"
 # No code span may hold a line break. Spans are paired as CommonMark pairs
 # them within a paragraph: a run of backticks opens one and the next run of as
 # many closes it, a run that nothing closes is plain text, and so is a backtick
-# after a backslash. A paragraph ends at a blank line and before a fence, a
-# heading ("#" to "######", then a space), a list item or a table; each row of
-# a table (a header row with "|" and the row of dashes under it, then rows up
-# to a blank line) and each heading is read alone. Skipped: fenced code (three
-# or more backticks or tildes, to a closing fence), indented code, and HTML
-# blocks, from a line outside a paragraph that begins with a tag to the next
-# blank line.
-# Unknown here, and unused in the README: block quotes, tabs, thematic breaks,
-# setext headings, inline HTML and autolinks, link reference definitions.
+# after a backslash. A paragraph ends at a blank line and where a fence, a
+# heading ("#" to "######", then a space), a block quote, a table, an HTML
+# block or a list item may break into it (a bullet, or an item numbered 1, that
+# is not empty). A table is a header row over a row of dashes with as many
+# cells, one of them with a "|", and the rows below it to a blank line or
+# another block; each of its rows, and each heading, is read alone. A block
+# quote's lines are read without their markers. Skipped: fenced code (three or
+# more backticks or tildes, to a closing fence), indented code, and HTML blocks
+# (to their end tag, "-->", "?>", ">" or "]]>", or to a blank line, as each
+# kind ends). Indentation is counted in spaces. Unknown here, and unused in the
+# README: tabs, thematic breaks, setext headings, inline HTML and autolinks,
+# link reference definitions, and blocks other than paragraphs in a quote.
 broken=$(awk '
 function run_at(text, i) { match(substr(text, i), /^`+/); return RLENGTH }
+# How many cells a table row has: its bars but any at its ends, plus one.
+function cells(row) {
+    gsub(/\\\|/, "", row)
+    sub(/^ *\|/, "", row)
+    sub(/\| *$/, "", row)
+    return gsub(/\|/, "", row) + 1
+}
+# How the HTML block that rest begins ends: at a line that matches what this
+# returns, or at a blank line ("blank"); "" where rest begins none.
+function html_end_of(rest, in_paragraph,   low) {
+    low = tolower(rest)
+    if (low ~ /^<(pre|script|style|textarea)([ >]|$)/) return "</(pre|script|style|textarea)>"
+    if (low ~ /^<!--/) return "-->"
+    if (low ~ /^<\?/) return "\\?>"
+    if (low ~ /^<![a-z]/) return ">"
+    if (low ~ /^<!\[cdata\[/) return "]]>"
+    if (low ~ ("^</?(" block_tags ")([ >]|/>|$)")) return "blank"
+    if (!in_paragraph && low ~ /^(<[a-z][a-z0-9-]*( [^>]*)?\/?>|<\/[a-z][a-z0-9-]* *>) *$/) return "blank"
+    return ""
+}
 function add(line) {
     if (!lines) first = FNR
     shown[lines++] = line
@@ -82,43 +105,79 @@ function flush(   text, i, n, j, k, closed, before) {
     lines = 0
 }
 function alone(line) { flush(); add(line); flush() }
+BEGIN {
+    blank = 1
+    block_tags = "address|article|aside|base|basefont|blockquote|body|caption|center|col|" \
+        "colgroup|dd|details|dialog|dir|div|dl|dt|fieldset|figcaption|figure|footer|form|" \
+        "frame|frameset|h[1-6]|head|header|hr|html|iframe|legend|li|link|main|menu|" \
+        "menuitem|nav|noframes|ol|optgroup|option|p|param|search|section|summary|table|" \
+        "tbody|td|tfoot|th|thead|title|tr|track|ul"
+}
 {
-    match($0, /^ */)
+    # A quote marker is taken off; a line without one goes on with the
+    # quote only as the lazy continuation of a paragraph.
+    line = $0
+    quoted = match(line, /^ ? ? ?>/)
+    if (quoted) {
+        line = substr(line, RLENGTH + 1)
+        sub(/^ /, "", line)
+        if (!in_quote) flush()
+    } else if (in_quote && !lines) {
+        in_quote = 0
+    }
+    in_quote = quoted || (in_quote && lines)
+    match(line, /^ */)
     indent = RLENGTH
-    rest = substr($0, indent + 1)
+    rest = substr(line, indent + 1)
 }
 fence != "" {
     if (indent <= list + 3 && rest ~ ("^" fence "+ *$")) fence = ""
     next
 }
-html { if (rest == "") html = 0; next }
+html_end != "" {
+    if (html_end == "blank" ? rest == "" : tolower(rest) ~ html_end) html_end = ""
+    if (rest == "") blank = 1
+    next
+}
 rest == "" { flush(); blank = 1; table = 0; next }
 {
     if (blank && indent < list) list = 0
     blank = 0
 }
-table { alone($0); next }
 # Indented code, which cannot break into a paragraph.
-!lines && indent >= list + 4 { next }
+!lines && !table && indent >= list + 4 { next }
 # A fence; one of backticks has none in its info string.
 indent <= list + 3 && match(rest, /^(```+|~~~+)/) &&
         !(rest ~ /^`/ && substr(rest, RLENGTH + 1) ~ /`/) {
     flush()
+    table = 0
     fence = substr(rest, 1, RLENGTH)
     next
 }
-!lines && rest ~ /^<\/?[A-Za-z]/ { html = 1; next }
-indent <= 3 && rest ~ /^#+( |$)/ && rest !~ /^#######/ { alone($0); next }
+indent <= 3 && (end = html_end_of(rest, lines > 0)) != "" {
+    flush()
+    table = 0
+    if (end == "blank" || tolower(rest) !~ end) html_end = end
+    next
+}
+indent <= 3 && rest ~ /^#+( |$)/ && rest !~ /^#######/ { table = 0; alone(line); next }
+indent <= 3 && match(rest, /^([-+*]|[0-9]+[.)])( +|$)/) &&
+        (!lines || list || rest ~ /^([-+*]|1[.)]) +[^ ]/) {
+    flush()
+    table = 0
+    list = indent + RLENGTH
+}
+table { alone(line); next }
 # The row of dashes under a header row makes the two of them a table.
-lines && shown[lines - 1] ~ /\|/ && rest ~ /^\|? *:?-+:? *(\| *:?-+:? *)*\|? *$/ && rest ~ /\|/ {
+lines && indent <= 3 && rest ~ /^\|? *:?-+:? *(\| *:?-+:? *)*\|? *$/ &&
+        (rest ~ /\|/ || shown[lines - 1] ~ /\|/) && cells(rest) == cells(shown[lines - 1]) {
     header = shown[--lines]
     flush()
     alone(header)
     table = 1
     next
 }
-indent <= 3 && match(rest, /^([-+*]|[0-9]+[.)])( +|$)/) { flush(); list = indent + RLENGTH }
-{ add($0) }
+{ add(line) }
 END { flush() }' "$readme") || { echo "FAIL: the search for broken code spans failed" >&2; exit 1; }
 if [ -n "$broken" ]; then
     echo "FAIL: a code span is broken over two lines:" >&2
