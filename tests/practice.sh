@@ -16,7 +16,7 @@
 # problem does not have that shape or if an answer gives a line that does not
 # change, and with status 3 if a "-" line is not in MAIN_CPP once, naming every
 # problem whose line that is: a reader's change to MAIN_CPP does that, and so
-# does a "-" line that is not written as MAIN_CPP has it.
+# does a README whose "-" line MAIN_CPP does not hold once as it stands.
 set -u
 [ "$#" -eq 6 ] || { echo "usage: $0 README MAIN_CPP GOLDEN_LITTLE GOLDEN_BIG NEWLINE OUTDIR" >&2; exit 2; }
 case $5 in
@@ -26,11 +26,10 @@ crlf) eol='\r\n' ;;
 esac
 
 exec awk -v readme="$1" -v outdir="$6" -v eol="$eol" '
-# A fault in the README, with the line it is in, if given, on a line of its
-# own, which CMake shows as it stands.
-function fail(message, quoted) {
-    if (problem) message = "problem " title[problem] ": " message
-    if (quoted != "") message = message ":\n  " quoted
+# A fault in the README. A line it quotes goes on a line of its own, which
+# CMake shows as it stands.
+function fail(message) {
+    if (problem) message = "problem " problem " (" title[problem] "): " message
     print "The practice problems cannot be tested: " readme ": " message | "cat 1>&2"
     failed = 1
     exit 1
@@ -63,11 +62,11 @@ file == 3 { golden["big", FNR] = $0; golden_lines["big"] = FNR; next }
 fenced && block == "diff" {
     if (/^-/ && !(problem in old)) old[problem] = substr($0, 2)
     else if (/^\+/ && !(problem in new)) new[problem] = substr($0, 2)
-    else fail("a change is one \"-\" line and one \"+\" line", $0)
+    else fail("a change is one \"-\" line and one \"+\" line, and line " FNR " is not:\n  " $0)
     next
 }
 fenced && block != "" {
-    if (!match($0, /^ *[0-9]+ \| /)) fail("an answer row is \"LINE | TEXT\"", $0)
+    if (!match($0, /^ *[0-9]+ \| /)) fail("an answer row is \"LINE | TEXT\", and line " FNR " is not:\n  " $0)
     line = substr($0, 1, RLENGTH) + 0
     if (line < 1 || line > golden_lines["little"]) fail("there is no line " line)
     if ((problem, block, line) in answer) fail("line " line " is given twice")
@@ -77,7 +76,8 @@ fenced && block != "" {
 }
 fenced { next }
 /^## / { in_section = ($0 == "## Practice problems"); next }
-in_section && /^### / { problem++; title[problem] = substr($0, 5); host = ""; next }
+# The title without its number, which CMake would set apart with two spaces.
+in_section && /^### / { problem++; title[problem] = $0; sub(/^### [0-9]*[.] */, "", title[problem]); host = ""; next }
 /[^ ]/ { host = host_of($0) }
 
 END {
@@ -112,8 +112,8 @@ END {
                 ":\n  " gone[g] "\n"
         }
         printf "%sWhile main.cpp holds a change, yours or that of a problem, that is to be" \
-            " expected: `git checkout main.cpp` undoes the change. If it holds none, README.md" \
-            " quotes the line differently from main.cpp.\n", message | "cat 1>&2"
+            " expected: `git checkout main.cpp` undoes the change. If it holds none, the fault" \
+            " is in README.md.\n", message | "cat 1>&2"
         exit 3
     }
 
