@@ -9,6 +9,8 @@ set -u
 readme=$1 page=$2 golden=$3
 dir=$(mktemp -d) || exit 1
 trap 'rm -rf "$dir"' EXIT
+# A real path, which no command takes for an option.
+dir=$(CDPATH='' cd -P -- "$dir" && pwd -P) || exit 1
 status=0
 
 # compare NAME FILE: FILE, taken from NAME, must be the golden transcript.
@@ -45,16 +47,18 @@ compare "the example in $page" "$dir/example"
 # many closes it, a run that nothing closes is plain text, and so is a backtick
 # after a backslash. A paragraph ends at a blank line and where a fence, a
 # heading ("#" to "######", then a space), a block quote, a table, an HTML
-# block or a list item may break into it (a bullet, or an item numbered 1, that
-# is not empty). A table is a header row over a row of dashes with as many
-# cells, one of them with a "|", and the rows below it to a blank line or
-# another block; each of its rows, and each heading, is read alone. A block
-# quote's lines are read without their markers. Skipped: fenced code (three or
-# more backticks or tildes, to a closing fence), indented code, and HTML blocks
-# (to their end tag, "-->", "?>", ">" or "]]>", or to a blank line, as each
-# kind ends). Indentation is counted in spaces. Unknown here, and unused in the
-# README: tabs, thematic breaks, setext headings, inline HTML and autolinks,
-# link reference definitions, and blocks other than paragraphs in a quote.
+# block or a list item may break into it: an item of the list it is in, or a
+# bullet or an item numbered 1 that is not empty. A table is a header row over
+# a row of dashes with as many cells, with a "|" in one of them or a ":" in the
+# dashes, and the rows below it up to a blank line or another block; each of
+# its rows, and each heading, is read alone. A block quote's lines are read
+# without their markers. Skipped: fenced code (three or more backticks or
+# tildes, to a closing fence), indented code, and HTML blocks (to their end
+# tag, "-->", "?>", ">" or "]]>", or to a blank line, as each kind ends).
+# Indentation is counted in spaces. Unknown here, and unused in the README:
+# tabs, thematic breaks, setext headings, inline HTML, autolinks and links,
+# link reference definitions, blocks but paragraphs in a block quote, and
+# blocks but paragraphs, lists and fences on lines of their own in a list item.
 broken=$(awk '
 function run_at(text, i) { match(substr(text, i), /^`+/); return RLENGTH }
 # How many cells a table row has: its bars but any at its ends, plus one.
@@ -74,7 +78,7 @@ function html_end_of(rest, in_paragraph,   low) {
     if (low ~ /^<![a-z]/) return ">"
     if (low ~ /^<!\[cdata\[/) return "]]>"
     if (low ~ ("^</?(" block_tags ")([ >]|/>|$)")) return "blank"
-    if (!in_paragraph && low ~ /^(<[a-z][a-z0-9-]*( [^>]*)?\/?>|<\/[a-z][a-z0-9-]* *>) *$/) return "blank"
+    if (!in_paragraph && low ~ lone_tag) return "blank"
     return ""
 }
 function add(line) {
@@ -112,6 +116,11 @@ BEGIN {
         "frame|frameset|h[1-6]|head|header|hr|html|iframe|legend|li|link|main|menu|" \
         "menuitem|nav|noframes|ol|optgroup|option|p|param|search|section|summary|table|" \
         "tbody|td|tfoot|th|thead|title|tr|track|ul"
+    # A line of one open or close tag alone, with the attributes CommonMark
+    # allows; \047 is a single quote.
+    value = "([^ \"\047=<>`]+|\047[^\047]*\047|\"[^\"]*\")"
+    attribute = "( +[a-z_:][a-z0-9_.:-]*( *= *" value ")?)"
+    lone_tag = "^(<[a-z][a-z0-9-]*" attribute "* */?>|</[a-z][a-z0-9-]* *>) *$"
 }
 {
     # A quote marker is taken off; a line without one goes on with the
@@ -121,7 +130,7 @@ BEGIN {
     if (quoted) {
         line = substr(line, RLENGTH + 1)
         sub(/^ /, "", line)
-        if (!in_quote) flush()
+        if (!in_quote) { flush(); table = 0 }
     } else if (in_quote && !lines) {
         in_quote = 0
     }
@@ -145,7 +154,7 @@ rest == "" { flush(); blank = 1; table = 0; next }
     blank = 0
 }
 # Indented code, which cannot break into a paragraph.
-!lines && !table && indent >= list + 4 { next }
+!lines && indent >= list + 4 { table = 0; next }
 # A fence; one of backticks has none in its info string.
 indent <= list + 3 && match(rest, /^(```+|~~~+)/) &&
         !(rest ~ /^`/ && substr(rest, RLENGTH + 1) ~ /`/) {
@@ -162,7 +171,7 @@ indent <= 3 && (end = html_end_of(rest, lines > 0)) != "" {
 }
 indent <= 3 && rest ~ /^#+( |$)/ && rest !~ /^#######/ { table = 0; alone(line); next }
 indent <= 3 && match(rest, /^([-+*]|[0-9]+[.)])( +|$)/) &&
-        (!lines || list || rest ~ /^([-+*]|1[.)]) +[^ ]/) {
+        (!lines || (list && indent < list) || rest ~ /^([-+*]|1[.)]) +[^ ]/) {
     flush()
     table = 0
     list = indent + RLENGTH
@@ -170,7 +179,7 @@ indent <= 3 && match(rest, /^([-+*]|[0-9]+[.)])( +|$)/) &&
 table { alone(line); next }
 # The row of dashes under a header row makes the two of them a table.
 lines && indent <= 3 && rest ~ /^\|? *:?-+:? *(\| *:?-+:? *)*\|? *$/ &&
-        (rest ~ /\|/ || shown[lines - 1] ~ /\|/) && cells(rest) == cells(shown[lines - 1]) {
+        (rest ~ /[|:]/ || shown[lines - 1] ~ /\|/) && cells(rest) == cells(shown[lines - 1]) {
     header = shown[--lines]
     flush()
     alone(header)
