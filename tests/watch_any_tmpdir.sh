@@ -16,13 +16,13 @@ dir=$(CDPATH='' cd -P -- "$dir" && pwd -P) || exit 1
 real=$dir/'tmp "q\ é'
 mkdir "$real" && ln -s "$real" "$dir/link" || exit 1
 
-passed= missed=
+failed= missed=
 for way in "$@"; do
     TMPDIR=$dir/link sh "$script" "$way" "$golden" "$newline" "$program" </dev/null 2>"$dir/stderr" ||
-        { cat "$dir/stderr" >&2; passed="$passed $way"; }
+        { cat "$dir/stderr" >&2; failed="$failed $way"; }
     TMPDIR=$dir/link sh "$script" "$way" "$golden" "$newline" "$reader" </dev/null 2>"$dir/stderr"
     grep -q 'standard input' "$dir/stderr" || missed="$missed $way"
 done
-[ -z "$passed" ] || echo "FAIL: these ways failed the program:$passed" >&2
+[ -z "$failed" ] || echo "FAIL: these ways failed the program:$failed" >&2
 [ -z "$missed" ] || echo "FAIL: the program read standard input, and these ways did not see it:$missed" >&2
-[ -z "$passed$missed" ]
+[ -z "$failed$missed" ]
