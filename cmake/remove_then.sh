@@ -1,8 +1,11 @@
 #!/bin/sh
-# Removes FILE, then runs COMMAND in this script's place.
-# Usage: remove_then.sh FILE COMMAND...
+# Removes each FILE, then runs COMMAND in this script's place. A directory at
+# one of the paths stops it, with rm's error.
+# Usage: remove_then.sh FILE... -- COMMAND...
 set -u
-file=$1
+while [ "$1" != -- ]; do
+    rm -f "$1" || exit 1
+    shift
+done
 shift
-rm -f "$file" || exit 1
 exec "$@"
