@@ -1,7 +1,8 @@
 #!/bin/sh
-# Runs a command with its standard output in FILE, made anew whatever stood at
-# that path, then copies FILE to this script's standard output. Exits with the
-# command's status, or with 1 if FILE cannot be made or copied.
+# Runs a command with its standard output in FILE, then copies FILE to this
+# script's standard output. A file or a link at that path is removed first; a
+# directory there stops the script, with rm's error. Exits with the command's
+# status, or with 1 if FILE cannot be removed, made or copied.
 # Usage: run_into_file.sh FILE COMMAND...
 set -u
 file=$1
