@@ -4,17 +4,21 @@
 #
 # A problem is a "### " heading under "## Practice problems". Its change is a
 # ```diff block of one "-" line, which must stand exactly once in MAIN_CPP, and
-# one "+" line that takes its place. Its answer is one or more blocks of
-# "LINE | TEXT" rows, each under a line that starts with "On every host", "On a
-# little-endian host" or "On a big-endian host" and ends with a colon; a row
-# gives the text of a line that the change changes.
+# one "+" line that takes its place, and a link to its answer follows. The
+# answer of problem N is under "### Answer to [problem N](#ANCHOR)" in
+# "## Answers to the practice problems", where ANCHOR is the problem heading's,
+# and holds one or more blocks of "LINE | TEXT" rows, each under a line that
+# starts with "On every host", "On a little-endian host" or "On a big-endian
+# host" and ends with a colon; a row gives the text of a line that the change
+# changes. No such block may stand under a problem, where a reader would see it
+# before predicting.
 #
 # For the Nth problem it writes OUTDIR/problem-N.cpp, MAIN_CPP with the change
 # made, and OUTDIR/problem-N-little-endian.txt and -big-endian.txt: the golden
 # transcript of that byte order with the answer's lines put in, each line
 # ended as NEWLINE says (lf or crlf). It stops with status 1 and the reason if a
-# problem does not have that shape or if an answer gives a line that does not
-# change, and with status 3 if a "-" line is not in MAIN_CPP once, naming every
+# problem or an answer does not have that shape, if the links between them
+# are missing, or if an answer gives a line that does not change, and with status 3 if a "-" line is not in MAIN_CPP once, naming every
 # problem whose line that is: a reader's change to MAIN_CPP does that, and so
 # does a README whose "-" line MAIN_CPP does not hold once as it stands.
 set -u
@@ -42,6 +46,13 @@ function host_of(line) {
     if (line ~ /^On a big-endian host/) return "big"
     return ""
 }
+# The anchor GitHub gives a heading of letters, digits, spaces and dots.
+function anchor(heading) {
+    heading = tolower(heading)
+    gsub(/[^a-z0-9 _-]/, "", heading)
+    gsub(/ /, "-", heading)
+    return "#" heading
+}
 
 FNR == 1 { file++ }
 file == 1 { source[++source_lines] = $0; next }
@@ -53,10 +64,11 @@ file == 3 { golden["big", FNR] = $0; golden_lines["big"] = FNR; next }
     if (fenced) { fenced = 0; next }
     fenced = 1
     block = ""
-    if (in_section && problem) {
+    if (section == "problems" && problem) {
         if ($0 == "```diff") block = "diff"
-        else block = host
+        else if (host != "") fail("its answer stands under it, not under \"## Answers to the practice problems\"")
     }
+    if (section == "answers" && problem) block = host
     next
 }
 fenced && block == "diff" {
@@ -75,17 +87,43 @@ fenced && block != "" {
     next
 }
 fenced { next }
-/^## / { in_section = ($0 == "## Practice problems"); next }
+/^## / {
+    if (section == "problems") count = problem
+    section = $0 == "## Practice problems" ? "problems" : $0 == "## Answers to the practice problems" ? "answers" : ""
+    problem = 0
+    next
+}
 # The title without its number, which CMake would set apart with two spaces.
-in_section && /^### / { problem++; title[problem] = $0; sub(/^### [0-9]*[.] */, "", title[problem]); host = ""; next }
+section == "problems" && /^### / {
+    problem++
+    heading[problem] = substr($0, 5)
+    title[problem] = heading[problem]
+    sub(/^[0-9]*[.] */, "", title[problem])
+    host = ""
+    next
+}
+section == "problems" && problem && index($0, "](#answer-to-problem-" problem ")") { linked[problem] = 1 }
+section == "answers" && /^### / {
+    problem = 0
+    if (!match($0, /^### Answer to \[problem [0-9]+\]\(/)) fail("an answer heading is \"### Answer to [problem N](#ANCHOR)\", and line " FNR " is not:\n  " $0)
+    n = substr($0, 24, RLENGTH - 25) + 0
+    if (n < 1 || n > count || n in answered) fail("line " FNR " answers no problem, or one answered before:\n  " $0)
+    problem = n
+    answered[n] = 1
+    if (substr($0, RLENGTH + 1) != anchor(heading[n]) ")") fail("its answer does not link back to " anchor(heading[n]))
+    host = ""
+    next
+}
 /[^ ]/ { host = host_of($0) }
 
 END {
     if (failed) exit 1
-    if (!problem) fail("there are no practice problems")
-    count = problem
+    if (section == "problems") { count = problem; problem = 0 }
+    if (!count) fail("there are no practice problems")
     for (problem = 1; problem <= count; problem++) {
         if (!(problem in old) || !(problem in new)) fail("it has no ```diff block of one change")
+        if (!linked[problem]) fail("it has no link to #answer-to-problem-" problem)
+        if (!(problem in answered)) fail("it has no answer under \"## Answers to the practice problems\"")
         if (!rows[problem]) fail("its answer gives no line")
     }
     problem = 0
