@@ -10,17 +10,18 @@
 # and holds one or more blocks of "LINE | TEXT" rows, each under a line that
 # starts with "On every host", "On a little-endian host" or "On a big-endian
 # host" and ends with a colon; a row gives the text of a line that the change
-# changes. No such block may stand under a problem, where a reader would see it
-# before predicting.
+# changes. Under a problem no block but its change may stand, so that no answer
+# is seen there before predicting.
 #
 # For the Nth problem it writes OUTDIR/problem-N.cpp, MAIN_CPP with the change
 # made, and OUTDIR/problem-N-little-endian.txt and -big-endian.txt: the golden
 # transcript of that byte order with the answer's lines put in, each line
 # ended as NEWLINE says (lf or crlf). It stops with status 1 and the reason if a
-# problem or an answer does not have that shape, if the links between them
-# are missing, or if an answer gives a line that does not change, and with status 3 if a "-" line is not in MAIN_CPP once, naming every
-# problem whose line that is: a reader's change to MAIN_CPP does that, and so
-# does a README whose "-" line MAIN_CPP does not hold once as it stands.
+# problem or an answer does not have that shape, if the links between them are
+# missing, or if an answer gives a line that does not change, and with status 3
+# if a "-" line is not in MAIN_CPP once, naming every problem whose line that
+# is: a reader's change to MAIN_CPP does that, and so does a README whose "-"
+# line MAIN_CPP does not hold once as it stands.
 set -u
 [ "$#" -eq 6 ] || { echo "usage: $0 README MAIN_CPP GOLDEN_LITTLE GOLDEN_BIG NEWLINE OUTDIR" >&2; exit 2; }
 case $5 in
@@ -46,8 +47,10 @@ function host_of(line) {
     if (line ~ /^On a big-endian host/) return "big"
     return ""
 }
-# The anchor GitHub gives a heading of letters, digits, spaces and dots.
+# The anchor GitHub gives a heading of ASCII letters, digits, spaces and dots,
+# the only headings whose anchor this knows.
 function anchor(heading) {
+    if (heading !~ /^[A-Za-z0-9 .]+$/) fail("its heading holds more than letters, digits, spaces and dots")
     heading = tolower(heading)
     gsub(/[^a-z0-9 _-]/, "", heading)
     gsub(/ /, "-", heading)
@@ -66,7 +69,7 @@ file == 3 { golden["big", FNR] = $0; golden_lines["big"] = FNR; next }
     block = ""
     if (section == "problems" && problem) {
         if ($0 == "```diff") block = "diff"
-        else if (host != "") fail("its answer stands under it, not under \"## Answers to the practice problems\"")
+        else fail("a block other than its change stands under it; its answer goes under \"## Answers to the practice problems\"")
     }
     if (section == "answers" && problem) block = host
     next
