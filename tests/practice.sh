@@ -5,7 +5,7 @@
 # A problem is a "### " heading under "## Practice problems". Its change is a
 # ```diff block of one "-" line, which must stand exactly once in MAIN_CPP, and
 # one "+" line that takes its place, and a link to its answer follows. The
-# answer of problem N is under "### Answer to [problem N](#ANCHOR)" in
+# answer of problem N is under "### [Answer to problem N](#ANCHOR)" in
 # "## Answers to the practice problems", where ANCHOR is the problem heading's,
 # and holds one or more blocks of "LINE | TEXT" rows, each under a line that
 # starts with "On every host", "On a little-endian host" or "On a big-endian
@@ -108,7 +108,7 @@ section == "problems" && /^### / {
 section == "problems" && problem && index($0, "](#answer-to-problem-" problem ")") { linked[problem] = 1 }
 section == "answers" && /^### / {
     problem = 0
-    if (!match($0, /^### Answer to \[problem [0-9]+\]\(/)) fail("an answer heading is \"### Answer to [problem N](#ANCHOR)\", and line " FNR " is not:\n  " $0)
+    if (!match($0, /^### \[Answer to problem [0-9]+\]\(/)) fail("an answer heading is \"### [Answer to problem N](#ANCHOR)\", and line " FNR " is not:\n  " $0)
     n = substr($0, 24, RLENGTH - 25) + 0
     if (n < 1 || n > count || n in answered) fail("line " FNR " answers no problem, or one answered before:\n  " $0)
     problem = n
