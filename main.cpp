@@ -118,9 +118,9 @@ signed char fnSum(std::uint8_t a, std::uint8_t b) {
 // Lines 1 to 3: two binary strings packed into one holder, and their sum.
 void fnShowPacking() {
     // The digits are signed bytes, as is every byte this program means as
-    // signed, whatever the host's `char`. A literal ends in its NUL, at index 7
-    // for seven digits; the rest of the buffer, room for a longer string of
-    // your own, holds more NULs. Only indices 0 to 7 are read.
+    // signed, whatever the host's `char`. A literal ends in its NUL, and the
+    // rest of the buffer, room for a longer string of your own, holds more
+    // NULs. Only indices 0 to 7 are read.
     const signed char digitsA[100] = "00010101";
     const signed char digitsB[100] = "00100110";
 
