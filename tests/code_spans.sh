@@ -7,7 +7,7 @@
 # longer a program: configure found none, or it has gone since.
 set -u
 cmark=$1 readme=$2
-if [ -z "$cmark" ] || [ ! -x "$cmark" ]; then
+if [ ! -f "$cmark" ] || [ ! -x "$cmark" ]; then
     echo "cmark-gfm is not installed (on Debian: apt-get install cmark-gfm):" \
         "the README's code spans go unchecked"
     exit 77

@@ -47,10 +47,11 @@ function host_of(line) {
     if (line ~ /^On a big-endian host/) return "big"
     return ""
 }
-# The anchor GitHub gives a heading of ASCII letters, digits, spaces and dots,
-# the only headings whose anchor this knows.
+# The anchor GitHub gives a heading of ASCII letters, digits, dots and single
+# spaces between them, the only headings whose anchor this knows.
 function anchor(heading) {
-    if (heading !~ /^[A-Za-z0-9 .]+$/) fail("its heading holds more than letters, digits, spaces and dots")
+    if (heading !~ /^[A-Za-z0-9.]+( [A-Za-z0-9.]+)*$/)
+        fail("its heading holds more than letters, digits, dots and single spaces between them")
     heading = tolower(heading)
     gsub(/[^a-z0-9 _-]/, "", heading)
     gsub(/ /, "-", heading)
@@ -69,7 +70,7 @@ file == 3 { golden["big", FNR] = $0; golden_lines["big"] = FNR; next }
     block = ""
     if (section == "problems" && problem) {
         if ($0 == "```diff") block = "diff"
-        else fail("a block other than its change stands under it; its answer goes under \"## Answers to the practice problems\"")
+        else fail("no block but its change may stand under it: an answer goes under \"## Answers to the practice problems\"")
     }
     if (section == "answers" && problem) block = host
     next
