@@ -3,8 +3,8 @@
 # as two commands. cmark-gfm, GitHub's own parser, gives each span the lines it
 # starts and ends on, wherever it stands: in a paragraph, a list or a quote.
 # Usage: code_spans.sh CMARK_GFM README
-# Exits 77, which the test takes for skipped, where CMARK_GFM is empty or no
-# longer a program: configure found none, or it has gone since.
+# Exits 77, which the test takes for skipped, where CMARK_GFM is not a program:
+# configure found none, or it has gone since.
 set -u
 cmark=$1 readme=$2
 if [ ! -f "$cmark" ] || [ ! -x "$cmark" ]; then

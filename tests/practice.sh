@@ -48,12 +48,13 @@ function host_of(line) {
     return ""
 }
 # The anchor GitHub gives a heading of ASCII letters, digits, dots and single
-# spaces between them, the only headings whose anchor this knows.
+# spaces between them, the only headings whose anchor this knows: lower case,
+# without the dots, a hyphen for each space.
 function anchor(heading) {
     if (heading !~ /^[A-Za-z0-9.]+( [A-Za-z0-9.]+)*$/)
         fail("its heading holds more than letters, digits, dots and single spaces between them")
     heading = tolower(heading)
-    gsub(/[^a-z0-9 _-]/, "", heading)
+    gsub(/[.]/, "", heading)
     gsub(/ /, "-", heading)
     return "#" heading
 }
