@@ -1,17 +1,23 @@
 #!/bin/sh
 # Turns the README's practice problems into programs and their expected output.
-# Usage: practice.sh README MAIN_CPP GOLDEN_LITTLE GOLDEN_BIG NEWLINE OUTDIR
+# Usage: practice.sh CMARK_GFM README MAIN_CPP GOLDEN_LITTLE GOLDEN_BIG NEWLINE OUTDIR
 #
-# A problem is a "### " heading under "## Practice problems". Its change is a
-# ```diff block of one "-" line, which must stand exactly once in MAIN_CPP, and
-# one "+" line that takes its place, and a link to its answer follows. The
+# The README is read as cmark-gfm, GitHub's own parser, reads it, so that a
+# block or a link counts in whatever form GitHub shows it, and only where it
+# does: a link in an HTML comment or in a code span is none.
+#
+# A problem is a level-3 heading under "## Practice problems". Its change is a
+# block of code with the info string "diff", of one "-" line, which must stand
+# exactly once in MAIN_CPP, and one "+" line that takes its place, and a link
+# to its answer follows. From that section's heading to the next section's, no
+# other block of code may stand, in any form, and no HTML, which GitHub could
+# show as code: a reader would meet an answer there before predicting. The
 # answer of problem N is under "### [Answer to problem N](#ANCHOR)" in
 # "## Answers to the practice problems", where ANCHOR is the problem heading's,
-# and holds one or more blocks of "LINE | TEXT" rows, each under a line that
-# starts with "On every host", "On a little-endian host" or "On a big-endian
-# host" and ends with a colon; a row gives the text of a line that the change
-# changes. Under a problem no block but its change may stand, so that no answer
-# is seen there before predicting.
+# and holds one or more blocks of "LINE | TEXT" rows, each right after a
+# paragraph that starts with "On every host", "On a little-endian host" or
+# "On a big-endian host" and ends with a colon; a row gives the text of a line
+# that the change changes.
 #
 # For the Nth problem it writes OUTDIR/problem-N.cpp, MAIN_CPP with the change
 # made, and OUTDIR/problem-N-little-endian.txt and -big-endian.txt: the golden
@@ -23,14 +29,18 @@
 # is: a reader's change to MAIN_CPP does that, and so does a README whose "-"
 # line MAIN_CPP does not hold once as it stands.
 set -u
-[ "$#" -eq 6 ] || { echo "usage: $0 README MAIN_CPP GOLDEN_LITTLE GOLDEN_BIG NEWLINE OUTDIR" >&2; exit 2; }
-case $5 in
+[ "$#" -eq 7 ] ||
+    { echo "usage: $0 CMARK_GFM README MAIN_CPP GOLDEN_LITTLE GOLDEN_BIG NEWLINE OUTDIR" >&2; exit 2; }
+case $6 in
 lf) eol='\n' ;;
 crlf) eol='\r\n' ;;
-*) echo "unknown newline: $5" >&2; exit 2 ;;
+*) echo "unknown newline: $6" >&2; exit 2 ;;
 esac
+xml=$7/readme.xml
+"$1" -e table --sourcepos -t xml "$2" >"$xml" ||
+    { echo "The practice problems cannot be tested: $1 could not read $2" >&2; exit 1; }
 
-exec awk -v readme="$1" -v outdir="$6" -v eol="$eol" '
+exec awk -v readme="$2" -v outdir="$7" -v eol="$eol" '
 # A fault in the README. A line it quotes goes on a line of its own, which
 # CMake shows as it stands.
 function fail(message) {
@@ -39,12 +49,12 @@ function fail(message) {
     failed = 1
     exit 1
 }
-# Which byte order a line of text introduces an answer block for, if any.
-function host_of(line) {
-    if (line !~ /:$/) return ""
-    if (line ~ /^On every host/) return "every"
-    if (line ~ /^On a little-endian host/) return "little"
-    if (line ~ /^On a big-endian host/) return "big"
+# Which byte order a paragraph introduces an answer block for, if any.
+function host_of(text) {
+    if (text !~ /:$/) return ""
+    if (text ~ /^On every host/) return "every"
+    if (text ~ /^On a little-endian host/) return "little"
+    if (text ~ /^On a big-endian host/) return "big"
     return ""
 }
 # The anchor GitHub gives a heading of ASCII letters, digits, dots and single
@@ -59,67 +69,138 @@ function anchor(heading) {
     return "#" heading
 }
 
+# The XML escapes these four characters, and no others.
+function unescape(text) {
+    gsub(/&lt;/, "<", text)
+    gsub(/&gt;/, ">", text)
+    gsub(/&quot;/, "\"", text)
+    gsub(/&amp;/, "\\&", text)
+    return text
+}
+function attribute(tag, name) {
+    if (!match(tag, " " name "=\"[^\"]*\"")) return ""
+    return unescape(substr(tag, RSTART + length(name) + 3, RLENGTH - length(name) - 4))
+}
+# The README line that a node starts on.
+function line_of(tag) { return attribute(tag, "sourcepos") + 0 }
+
+# A node with children, at DEPTH 1 if it is a block of the document itself.
+# Only a paragraph right before a block of rows can introduce it.
+function open_node(name, tag, depth) {
+    if (depth == 1 && name != "paragraph") host = ""
+    if (name == "heading") { level = attribute(tag, "level") + 0; heading_line = line_of(tag); form = "" }
+    else if (name == "paragraph") text = ""
+    else if (name == "link") {
+        target = attribute(tag, "destination")
+        form = form "["
+        if (section == "problems" && problem && target == "#answer-to-problem-" problem) linked[problem] = 1
+    }
+    # Any other node in a heading gives it a form that no rule below accepts.
+    else form = form "<" name ">"
+}
+function close_node(name, depth) {
+    if (name == "link") form = form "](" target ")"
+    else if (name == "heading") heading_ends()
+    else if (name == "paragraph" && depth == 1) host = host_of(text)
+}
+# A node without children: its TEXT, where it has one.
+function leaf(name, tag, text_of, depth) {
+    if (name == "code_block") { code_block(tag, text_of, depth); return }
+    if (depth == 1) host = ""
+    if (name ~ /^html_/ && section == "problems")
+        fail("line " line_of(tag) ": no HTML may stand here, which GitHub could show as code or hide a link in")
+    if (name == "text") { form = form text_of; text = text text_of }
+    else if (name == "softbreak" || name == "linebreak") { form = form " "; text = text " " }
+    else if (name == "code") { form = form "`" text_of "`"; text = text "`" text_of "`" }
+    else form = form "<" name ">"
+}
+
+# The title without its number, which CMake would set apart with two spaces.
+function heading_ends(    n) {
+    if (level <= 2) {
+        if (section == "problems") count = problem
+        section = level == 2 && form == "Practice problems" ? "problems" : \
+            level == 2 && form == "Answers to the practice problems" ? "answers" : ""
+        problem = 0
+    } else if (level == 3 && section == "problems") {
+        problem++
+        heading[problem] = form
+        title[problem] = form
+        sub(/^[0-9]*[.] */, "", title[problem])
+    } else if (level == 3 && section == "answers") {
+        problem = 0
+        if (!match(form, /^\[Answer to problem [0-9]+\]\(/))
+            fail("an answer heading is \"### [Answer to problem N](#ANCHOR)\", and that of line " heading_line " is not")
+        n = substr(form, 20, RLENGTH - 21) + 0
+        if (n < 1 || n > count || n in answered) fail("the heading of line " heading_line " answers no problem, or one answered before")
+        problem = n
+        answered[n] = 1
+        if (substr(form, RLENGTH + 1) != anchor(heading[n]) ")") fail("its answer does not link back to " anchor(heading[n]))
+    }
+}
+
+function code_block(tag, text_of, depth,    line, rows, n, i, number) {
+    line = line_of(tag)
+    sub(/\n$/, "", text_of)
+    n = split(text_of, rows, "\n")
+    if (section == "problems") {
+        if (!problem) fail("line " line ": a block of code stands before the first problem, where a reader meets it before predicting")
+        if (attribute(tag, "info") != "diff" || depth != 1 || problem in old)
+            fail("line " line ": no block but its change may stand under it: an answer goes under \"## Answers to the practice problems\"")
+        for (i = 1; i <= n; i++) {
+            if (rows[i] ~ /^-/ && !(problem in old)) old[problem] = substr(rows[i], 2)
+            else if (rows[i] ~ /^\+/ && !(problem in new)) new[problem] = substr(rows[i], 2)
+            else fail("its change, at line " line ", is one \"-\" line and one \"+\" line, and this is not:\n  " rows[i])
+        }
+    } else if (section == "answers" && problem) {
+        if (depth != 1 || host == "")
+            fail("line " line ": a block of an answer stands right after a line such as \"On every host:\", and this one does not")
+        for (i = 1; i <= n; i++) {
+            if (!match(rows[i], /^ *[0-9]+ \| /)) fail("an answer row is \"LINE | TEXT\", and this one, in the block at line " line ", is not:\n  " rows[i])
+            number = substr(rows[i], 1, RLENGTH) + 0
+            if (number < 1 || number > golden_lines["little"]) fail("there is no line " number)
+            if ((problem, host, number) in answer) fail("line " number " is given twice")
+            answer[problem, host, number] = substr(rows[i], RLENGTH + 1)
+            rows_of[problem]++
+        }
+    }
+    host = ""
+}
+
 FNR == 1 { file++ }
 file == 1 { source[++source_lines] = $0; next }
 file == 2 { golden["little", FNR] = $0; golden_lines["little"] = FNR; next }
 file == 3 { golden["big", FNR] = $0; golden_lines["big"] = FNR; next }
 
-# From here on, the README.
-/^```/ {
-    if (fenced) { fenced = 0; next }
-    fenced = 1
-    block = ""
-    if (section == "problems" && problem) {
-        if ($0 == "```diff") block = "diff"
-        else fail("no block but its change may stand under it: an answer goes under \"## Answers to the practice problems\"")
+# From here on, the README as cmark-gfm writes it in XML: a line for each node,
+# indented by its depth, but for the text of a leaf, which runs on until its
+# closing tag. The text escapes "<", so the first "<" in it starts that tag.
+literal != "" {
+    end = index($0, "</" literal ">")
+    if (!end) { content = content "\n" $0; next }
+    leaf(literal, tag, unescape(content "\n" substr($0, 1, end - 1)), depth)
+    literal = ""
+    next
+}
+{ sub(/^ +/, "") }
+/^<[?!]/ { next }
+/^<\// { depth--; close_node(substr($0, 3, length($0) - 3), depth); next }
+/\/>$/ { name = substr($0, 2); sub(/[ \/].*/, "", name); leaf(name, $0, "", depth); next }
+{
+    name = substr($0, 2)
+    sub(/[ >].*/, "", name)
+    start = index($0, ">")
+    if (index($0, " xml:space=\"preserve\"")) {
+        end = index($0, "</" name ">")
+        if (end) { leaf(name, $0, unescape(substr($0, start + 1, end - start - 1)), depth); next }
+        literal = name
+        tag = substr($0, 1, start)
+        content = substr($0, start + 1)
+        next
     }
-    if (section == "answers" && problem) block = host
-    next
+    open_node(name, $0, depth)
+    depth++
 }
-fenced && block == "diff" {
-    if (/^-/ && !(problem in old)) old[problem] = substr($0, 2)
-    else if (/^\+/ && !(problem in new)) new[problem] = substr($0, 2)
-    else fail("a change is one \"-\" line and one \"+\" line, and line " FNR " is not:\n  " $0)
-    next
-}
-fenced && block != "" {
-    if (!match($0, /^ *[0-9]+ \| /)) fail("an answer row is \"LINE | TEXT\", and line " FNR " is not:\n  " $0)
-    line = substr($0, 1, RLENGTH) + 0
-    if (line < 1 || line > golden_lines["little"]) fail("there is no line " line)
-    if ((problem, block, line) in answer) fail("line " line " is given twice")
-    answer[problem, block, line] = substr($0, RLENGTH + 1)
-    rows[problem]++
-    next
-}
-fenced { next }
-/^## / {
-    if (section == "problems") count = problem
-    section = $0 == "## Practice problems" ? "problems" : $0 == "## Answers to the practice problems" ? "answers" : ""
-    problem = 0
-    next
-}
-# The title without its number, which CMake would set apart with two spaces.
-section == "problems" && /^### / {
-    problem++
-    heading[problem] = substr($0, 5)
-    title[problem] = heading[problem]
-    sub(/^[0-9]*[.] */, "", title[problem])
-    host = ""
-    next
-}
-section == "problems" && problem && index($0, "](#answer-to-problem-" problem ")") { linked[problem] = 1 }
-section == "answers" && /^### / {
-    problem = 0
-    if (!match($0, /^### \[Answer to problem [0-9]+\]\(/)) fail("an answer heading is \"### [Answer to problem N](#ANCHOR)\", and line " FNR " is not:\n  " $0)
-    n = substr($0, 24, RLENGTH - 25) + 0
-    if (n < 1 || n > count || n in answered) fail("line " FNR " answers no problem, or one answered before:\n  " $0)
-    problem = n
-    answered[n] = 1
-    if (substr($0, RLENGTH + 1) != anchor(heading[n]) ")") fail("its answer does not link back to " anchor(heading[n]))
-    host = ""
-    next
-}
-/[^ ]/ { host = host_of($0) }
 
 END {
     if (failed) exit 1
@@ -129,7 +210,7 @@ END {
         if (!(problem in old) || !(problem in new)) fail("it has no ```diff block of one change")
         if (!linked[problem]) fail("it has no link to #answer-to-problem-" problem)
         if (!(problem in answered)) fail("it has no answer under \"## Answers to the practice problems\"")
-        if (!rows[problem]) fail("its answer gives no line")
+        if (!rows_of[problem]) fail("its answer gives no line")
     }
     problem = 0
 
@@ -184,4 +265,4 @@ END {
             close(expected)
         }
     }
-}' "$2" "$3" "$4" "$1"
+}' "$3" "$4" "$5" "$xml"
