@@ -1,6 +1,7 @@
 #!/bin/sh
-# No code span of the README may be broken over two lines, where it would paste
-# as two commands. cmark-gfm, GitHub's own parser, gives each span the lines it
+# No code span of the README may be broken over two lines: GitHub shows the
+# break as a space, but a command copied from the file itself would paste as
+# two commands. cmark-gfm, GitHub's own parser, gives each span the lines it
 # starts and ends on, wherever it stands: in a paragraph, a list or a quote.
 # Usage: code_spans.sh CMARK_GFM README
 # Exits 77, which the test takes for skipped, where CMARK_GFM is not a program:
