@@ -115,7 +115,7 @@ function leaf(name, tag, text_of, depth) {
     else form = form "<" name ">"
 }
 
-# The title without its number, which CMake would set apart with two spaces.
+# A heading ends a section, starts a problem or starts an answer.
 function heading_ends(    n) {
     if (level <= 2) {
         if (section == "problems") count = problem
@@ -125,6 +125,8 @@ function heading_ends(    n) {
     } else if (level == 3 && section == "problems") {
         problem++
         heading[problem] = form
+        # The title without its number, which CMake would set apart with two
+        # spaces.
         title[problem] = form
         sub(/^[0-9]*[.] */, "", title[problem])
     } else if (level == 3 && section == "answers") {
