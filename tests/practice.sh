@@ -8,18 +8,22 @@
 #
 # A problem is a level-3 heading under "## Practice problems". Its change is a
 # block of code with the info string "diff", of one "-" line, which must stand
-# exactly once in MAIN_CPP, and one "+" line that takes its place, and a link
-# to its answer follows. From that section's heading to the next section's, no
-# other block of code may stand, in any form, and no HTML, which GitHub could
-# show as code: a reader would meet an answer there before predicting. The
-# answer of problem N is under "### [Answer to problem N](#ANCHOR)" in
-# "## Answers to the practice problems", where ANCHOR is the problem heading's,
-# and holds one or more blocks of "LINE | TEXT" rows, each right after a
-# paragraph that starts with "On every host", "On a little-endian host" or
-# "On a big-endian host" and ends with a colon; a row gives the text of a line
-# that the change changes.
+# exactly once in MAIN_CPP, and one "+" line that takes its place, and it links
+# to its answer with a link that a reader can see. From that section's heading
+# to the next section's, no other block of code may stand, in any form, nor any
+# HTML, which GitHub could show as code, nor the text of any line an answer
+# gives: a reader would meet an answer there before predicting. The answer of
+# problem N is under "### [Answer to problem N](#ANCHOR)" in "## Answers to the
+# practice problems", where ANCHOR is the problem heading's; no other heading
+# may have either anchor, which a link could land on instead. It holds one or
+# more blocks of "LINE | TEXT" rows, each right after a paragraph that starts
+# with "On every host", "On a little-endian host" or "On a big-endian host" and
+# ends with a colon; a row gives the text of a line that the change changes. No
+# other block of code, nor HTML, stands in that section, so that all it shows
+# is proven.
 #
-# For the Nth problem it writes OUTDIR/problem-N.cpp, MAIN_CPP with the change
+# It writes the README as cmark-gfm reads it to OUTDIR/readme.xml, and for the
+# Nth problem OUTDIR/problem-N.cpp, MAIN_CPP with the change
 # made, and OUTDIR/problem-N-little-endian.txt and -big-endian.txt: the golden
 # transcript of that byte order with the answer's lines put in, each line
 # ended as NEWLINE says (lf or crlf). It stops with status 1 and the reason if a
@@ -88,18 +92,31 @@ function line_of(tag) { return attribute(tag, "sourcepos") + 0 }
 # Only a paragraph right before a block of rows can introduce it.
 function open_node(name, tag, depth) {
     if (depth == 1 && name != "paragraph") host = ""
-    if (name == "heading") { level = attribute(tag, "level") + 0; heading_line = line_of(tag); form = "" }
+    if (name ~ /^(paragraph|heading|table_cell|item)$/) shows()
+    if (name == "heading") {
+        level = attribute(tag, "level") + 0
+        heading_depth = depth
+        heading_line = line_of(tag)
+        form = plain = ""
+    }
     else if (name == "paragraph") text = ""
+    else if (name == "image") { images++; form = form "<image>" }
     else if (name == "link") {
         target = attribute(tag, "destination")
         form = form "["
-        if (section == "problems" && problem && target == "#answer-to-problem-" problem) linked[problem] = 1
+        link_text = ""
     }
     # Any other node in a heading gives it a form that no rule below accepts.
     else form = form "<" name ">"
 }
 function close_node(name, depth) {
-    if (name == "link") form = form "](" target ")"
+    if (name == "image") images--
+    else if (name == "link") {
+        form = form "](" target ")"
+        # A link counts where a reader sees it: with text, outside an image.
+        if (section == "problems" && problem && !images && link_text ~ /[A-Za-z0-9]/ &&
+            target == "#answer-to-problem-" problem) linked[problem] = 1
+    }
     else if (name == "heading") heading_ends()
     else if (name == "paragraph" && depth == 1) host = host_of(text)
 }
@@ -107,16 +124,40 @@ function close_node(name, depth) {
 function leaf(name, tag, text_of, depth) {
     if (name == "code_block") { code_block(tag, text_of, depth); return }
     if (depth == 1) host = ""
-    if (name ~ /^html_/ && section == "problems")
+    if (name ~ /^html_/ && (section == "problems" || section == "answers"))
         fail("line " line_of(tag) ": no HTML may stand here, which GitHub could show as code or hide a link in")
-    if (name == "text") { form = form text_of; text = text text_of }
-    else if (name == "softbreak" || name == "linebreak") { form = form " "; text = text " " }
-    else if (name == "code") { form = form "`" text_of "`"; text = text "`" text_of "`" }
+    if (name == "text" || name == "code") {
+        form = form (name == "code" ? "`" text_of "`" : text_of)
+        text = text (name == "code" ? "`" text_of "`" : text_of)
+        plain = plain text_of
+        if (!images) link_text = link_text text_of
+        shows(text_of)
+    }
+    else if (name == "softbreak" || name == "linebreak") { form = form " "; text = text " "; plain = plain " "; shows(" ") }
     else form = form "<" name ">"
 }
+# What a reader of the practice section sees, its blocks a line each.
+function shows(what) {
+    if (section == "problems") shown = shown (what == "" ? "\n" : what)
+}
+# Spaces, which a browser shows as one, as one.
+function squeezed(what) {
+    gsub(/[ \t]+/, " ", what)
+    return what
+}
 
-# A heading ends a section, starts a problem or starts an answer.
-function heading_ends(    n) {
+# A heading of the document ends a section, starts a problem or starts an
+# answer. Each heading, wherever it stands, takes the anchor GitHub gives its
+# text: lower case, without what is not a letter, a digit, "_", "-" or a space,
+# and a hyphen for each space.
+function heading_ends(    n, slug) {
+    slug = tolower(plain)
+    gsub(/[^a-z0-9_ -]/, "", slug)
+    gsub(/ /, "-", slug)
+    anchors["#" slug]++
+    if (heading_depth != 1) return
+    if (level == 1 && (section == "problems" || section == "answers"))
+        fail("line " heading_line ": a level-1 heading in a section of level 2")
     if (level <= 2) {
         if (section == "problems") count = problem
         section = level == 2 && form == "Practice problems" ? "problems" : \
@@ -146,15 +187,18 @@ function code_block(tag, text_of, depth,    line, rows, n, i, number) {
     sub(/\n$/, "", text_of)
     n = split(text_of, rows, "\n")
     if (section == "problems") {
+        shows()
+        shows(text_of)
         if (!problem) fail("line " line ": a block of code stands before the first problem, where a reader meets it before predicting")
-        if (attribute(tag, "info") != "diff" || depth != 1 || problem in old)
+        if (attribute(tag, "info") != "diff" || depth != 1 || blocks[problem]++)
             fail("line " line ": no block but its change may stand under it: an answer goes under \"## Answers to the practice problems\"")
         for (i = 1; i <= n; i++) {
             if (rows[i] ~ /^-/ && !(problem in old)) old[problem] = substr(rows[i], 2)
             else if (rows[i] ~ /^\+/ && !(problem in new)) new[problem] = substr(rows[i], 2)
             else fail("its change, at line " line ", is one \"-\" line and one \"+\" line, and this is not:\n  " rows[i])
         }
-    } else if (section == "answers" && problem) {
+    } else if (section == "answers") {
+        if (!problem) fail("line " line ": a block of code stands before the first answer, where no answer proves it")
         if (depth != 1 || host == "")
             fail("line " line ": a block of an answer stands right after a line such as \"On every host:\", and this one does not")
         for (i = 1; i <= n; i++) {
@@ -186,6 +230,8 @@ literal != "" {
 }
 { sub(/^ +/, "") }
 /^<[?!]/ { next }
+# An attribute that holds a line break, as the info string of a fence can.
+!/^<[^>]*>/ { fail("line " line_of($0) ": a node whose attributes run over a line break, which this reader cannot follow") }
 /^<\// { depth--; close_node(substr($0, 3, length($0) - 3), depth); next }
 /\/>$/ { name = substr($0, 2); sub(/[ \/].*/, "", name); leaf(name, $0, "", depth); next }
 {
@@ -208,11 +254,20 @@ END {
     if (failed) exit 1
     if (section == "problems") { count = problem; problem = 0 }
     if (!count) fail("there are no practice problems")
+    split("every little big", hosts, " ")
+    seen = squeezed(shown)
     for (problem = 1; problem <= count; problem++) {
         if (!(problem in old) || !(problem in new)) fail("it has no ```diff block of one change")
         if (!linked[problem]) fail("it has no link to #answer-to-problem-" problem)
         if (!(problem in answered)) fail("it has no answer under \"## Answers to the practice problems\"")
         if (!rows_of[problem]) fail("its answer gives no line")
+        if (anchors[anchor(heading[problem])] != 1 || anchors["#answer-to-problem-" problem] != 1)
+            fail("another heading has its anchor or that of its answer, where a link between them could land")
+        for (h = 1; h <= 3; h++)
+            for (i = 1; i <= golden_lines["little"]; i++)
+                if ((problem, hosts[h], i) in answer && answer[problem, hosts[h], i] ~ /[^ ]/ &&
+                    index(seen, squeezed(answer[problem, hosts[h], i])))
+                    fail("what its answer gives for line " i " stands in the practice section too, where a reader meets it before predicting")
     }
     problem = 0
 
