@@ -2,29 +2,33 @@
 # Turns the README's practice problems into programs and their expected output.
 # Usage: practice.sh CMARK_GFM README MAIN_CPP GOLDEN_LITTLE GOLDEN_BIG NEWLINE OUTDIR
 #
-# The README is read as cmark-gfm, GitHub's own parser, reads it, so that a
-# block or a link counts in whatever form GitHub shows it, and only where it
-# does: a link in an HTML comment or in a code span is none.
+# The README is read as cmark-gfm, GitHub's own parser, reads it with GitHub's
+# extensions, so that a block or a link counts in whatever form GitHub shows
+# it, and only where it does: a link in a code span is none. What it cannot
+# vouch for fails: HTML anywhere in the README, which GitHub could show as
+# code or give an anchor, and a node of the XML that this reader does not know.
 #
-# A problem is a level-3 heading under "## Practice problems". Its change is a
-# block of code with the info string "diff", of one "-" line, which must stand
-# exactly once in MAIN_CPP, and one "+" line that takes its place, and it links
-# to its answer with a link that a reader can see. From that section's heading
-# to the next section's, no other block of code may stand, in any form, nor any
-# HTML, which GitHub could show as code, nor the text of any line an answer
-# gives: a reader would meet an answer there before predicting. The answer of
-# problem N is under "### [Answer to problem N](#ANCHOR)" in "## Answers to the
-# practice problems", where ANCHOR is the problem heading's; no other heading
-# may have either anchor, which a link could land on instead. It holds one or
-# more blocks of "LINE | TEXT" rows, each right after a paragraph that starts
-# with "On every host", "On a little-endian host" or "On a big-endian host" and
-# ends with a colon; a row gives the text of a line that the change changes. No
-# other block of code, nor HTML, stands in that section, so that all it shows
-# is proven.
+# A problem is a level-3 heading "N. TITLE" under "## Practice problems", N its
+# place there. Its change is a block of code with the info string "diff", of
+# one "-" line, which must stand exactly once in MAIN_CPP, and one "+" line that
+# takes its place, and it links to its answer with a link that a reader can
+# see. From that section's heading to the next section's, no other block of
+# code may stand, in any form, nor an image, which could show anything, nor
+# what an answer gives for a line, wherever its text stands: a reader would
+# meet an answer there before predicting. So that no character there can pass
+# for another or for none, all of them are ASCII. The answer of problem N is
+# under "### [Answer to problem N](#ANCHOR)" in "## Answers to the practice
+# problems", where ANCHOR is the problem heading's; no other heading may have
+# either anchor, where a link could land instead. It holds one or more blocks
+# of "LINE | TEXT" rows, without an info string, each right after a paragraph
+# that starts with "On every host", "On a little-endian host" or "On a
+# big-endian host" and ends with a colon; a row gives the text of a line that
+# the change changes. No other block of code, nor an image, stands in that
+# section, so that all it shows of the transcript is proven.
 #
 # It writes the README as cmark-gfm reads it to OUTDIR/readme.xml, and for the
-# Nth problem OUTDIR/problem-N.cpp, MAIN_CPP with the change
-# made, and OUTDIR/problem-N-little-endian.txt and -big-endian.txt: the golden
+# Nth problem OUTDIR/problem-N.cpp, MAIN_CPP with the change made, and
+# OUTDIR/problem-N-little-endian.txt and -big-endian.txt: the golden
 # transcript of that byte order with the answer's lines put in, each line
 # ended as NEWLINE says (lf or crlf). It stops with status 1 and the reason if a
 # problem or an answer does not have that shape, if the links between them are
@@ -41,7 +45,7 @@ crlf) eol='\r\n' ;;
 *) echo "unknown newline: $6" >&2; exit 2 ;;
 esac
 xml=$7/readme.xml
-"$1" -e table --sourcepos -t xml "$2" >"$xml" ||
+"$1" -e table -e strikethrough -e autolink -e tagfilter -e tasklist -e footnotes --sourcepos -t xml "$2" >"$xml" ||
     { echo "The practice problems cannot be tested: $1 could not read $2" >&2; exit 1; }
 
 exec awk -v readme="$2" -v outdir="$7" -v eol="$eol" '
@@ -61,16 +65,13 @@ function host_of(text) {
     if (text ~ /^On a big-endian host/) return "big"
     return ""
 }
-# The anchor GitHub gives a heading of ASCII letters, digits, dots and single
-# spaces between them, the only headings whose anchor this knows: lower case,
-# without the dots, a hyphen for each space.
-function anchor(heading) {
-    if (heading !~ /^[A-Za-z0-9.]+( [A-Za-z0-9.]+)*$/)
-        fail("its heading holds more than letters, digits, dots and single spaces between them")
-    heading = tolower(heading)
-    gsub(/[.]/, "", heading)
-    gsub(/ /, "-", heading)
-    return "#" heading
+# The anchor GitHub gives a heading of ASCII text: lower case, without what is
+# not a letter, a digit, "_", "-" or a space, and a hyphen for each space.
+function anchor(text) {
+    text = tolower(text)
+    gsub(/[^a-z0-9_ -]/, "", text)
+    gsub(/ /, "-", text)
+    return "#" text
 }
 
 # The XML escapes these four characters, and no others.
@@ -92,7 +93,12 @@ function line_of(tag) { return attribute(tag, "sourcepos") + 0 }
 # Only a paragraph right before a block of rows can introduce it.
 function open_node(name, tag, depth) {
     if (depth == 1 && name != "paragraph") host = ""
-    if (name ~ /^(paragraph|heading|table_cell|item)$/) shows()
+    if (name == "image") {
+        if (section != "") fail("line " line_of(tag) ": no image may stand here, which could show anything")
+        images++
+    }
+    if (name ~ /^(paragraph|heading|table_header|table_row)$/) shows()
+    else if (name == "table_cell") shows(" ")
     if (name == "heading") {
         level = attribute(tag, "level") + 0
         heading_depth = depth
@@ -100,7 +106,6 @@ function open_node(name, tag, depth) {
         form = plain = ""
     }
     else if (name == "paragraph") text = ""
-    else if (name == "image") { images++; form = form "<image>" }
     else if (name == "link") {
         target = attribute(tag, "destination")
         form = form "["
@@ -113,8 +118,8 @@ function close_node(name, depth) {
     if (name == "image") images--
     else if (name == "link") {
         form = form "](" target ")"
-        # A link counts where a reader sees it: with text, outside an image.
-        if (section == "problems" && problem && !images && link_text ~ /[A-Za-z0-9]/ &&
+        # A link counts where a reader sees it: with a letter or a digit.
+        if (section == "problems" && problem && link_text ~ /[A-Za-z0-9]/ &&
             target == "#answer-to-problem-" problem) linked[problem] = 1
     }
     else if (name == "heading") heading_ends()
@@ -124,61 +129,83 @@ function close_node(name, depth) {
 function leaf(name, tag, text_of, depth) {
     if (name == "code_block") { code_block(tag, text_of, depth); return }
     if (depth == 1) host = ""
-    if (name ~ /^html_/ && (section == "problems" || section == "answers"))
-        fail("line " line_of(tag) ": no HTML may stand here, which GitHub could show as code or hide a link in")
+    if (name ~ /^html_/)
+        fail("line " line_of(tag) ": HTML, which GitHub could show as code or give an anchor, stands in the README")
+    if (name == "image" && section != "") fail("line " line_of(tag) ": no image may stand here, which could show anything")
     if (name == "text" || name == "code") {
         form = form (name == "code" ? "`" text_of "`" : text_of)
         text = text (name == "code" ? "`" text_of "`" : text_of)
-        plain = plain text_of
-        if (!images) link_text = link_text text_of
+        # GitHub leaves the text of an image out of the anchor of a heading.
+        if (!images) plain = plain text_of
+        link_text = link_text text_of
+        if (name == "text" && text_of ~ /:[a-z0-9_+-]+:/ && section == "problems")
+            fail("line " line_of(tag) ": an emoji code, which GitHub shows as a picture")
         shows(text_of)
     }
     else if (name == "softbreak" || name == "linebreak") { form = form " "; text = text " "; plain = plain " "; shows(" ") }
     else form = form "<" name ">"
 }
-# What a reader of the practice section sees, its blocks a line each.
+# What a reader of the practice section sees: its blocks and the rows of its
+# tables a line each, and every other break a space.
 function shows(what) {
-    if (section == "problems") shown = shown (what == "" ? "\n" : what)
+    if (section != "problems") return
+    if (what ~ /[\200-\377]/)
+        fail("a character that is not ASCII, which could pass for another or for none, stands in the practice section")
+    gsub(/[\t\n\r\f\v]/, " ", what)
+    shown = shown (what == "" ? "\n" : what)
 }
-# Spaces, which a browser shows as one, as one.
+# White space, which a browser shows as one space, as one space.
 function squeezed(what) {
-    gsub(/[ \t]+/, " ", what)
+    gsub(/[ \t\n\r\f\v]+/, " ", what)
     return what
+}
+# Whether the practice section shows WHAT, not as part of a longer word or
+# number: "3 1" stands in "3 1 |", not in "3 1s".
+function shown_in(what,    from, at, before, after) {
+    if (what !~ /[^ ]/) return 0
+    for (from = 1; (at = index(substr(seen, from), what)); from += at) {
+        before = substr(seen, from + at - 2, 1)
+        after = substr(seen, from + at - 1 + length(what), 1)
+        if (before !~ /[A-Za-z0-9]/ && after !~ /[A-Za-z0-9]/) return 1
+    }
+    return 0
 }
 
 # A heading of the document ends a section, starts a problem or starts an
-# answer. Each heading, wherever it stands, takes the anchor GitHub gives its
-# text: lower case, without what is not a letter, a digit, "_", "-" or a space,
-# and a hyphen for each space.
-function heading_ends(    n, slug) {
-    slug = tolower(plain)
-    gsub(/[^a-z0-9_ -]/, "", slug)
-    gsub(/ /, "-", slug)
-    anchors["#" slug]++
+# answer. Each heading, wherever it stands, takes an anchor: the one its text
+# gives, or for a later heading of the same text, that anchor with "-1",
+# "-2" and so on.
+function heading_ends(    n, rest, given) {
+    given = anchor(plain)
+    anchors[given]++
+    if (headings[given]) anchors[given "-" headings[given]]++
+    headings[given]++
     if (heading_depth != 1) return
-    if (level == 1 && (section == "problems" || section == "answers"))
-        fail("line " heading_line ": a level-1 heading in a section of level 2")
+    if (level == 1 && section != "") fail("line " heading_line ": a level-1 heading in a section of level 2")
     if (level <= 2) {
         if (section == "problems") count = problem
         section = level == 2 && form == "Practice problems" ? "problems" : \
             level == 2 && form == "Answers to the practice problems" ? "answers" : ""
+        if (section != "" && sections[section]++) fail("line " heading_line ": a second section \"" form "\"")
         problem = 0
     } else if (level == 3 && section == "problems") {
         problem++
-        heading[problem] = form
         # The title without its number, which CMake would set apart with two
         # spaces.
         title[problem] = form
         sub(/^[0-9]*[.] */, "", title[problem])
+        if (index(form, problem ". ") != 1) fail("its heading, at line " heading_line ", does not start with \"" problem ". \"")
+        anchor_of[problem] = given
     } else if (level == 3 && section == "answers") {
         problem = 0
         if (!match(form, /^\[Answer to problem [0-9]+\]\(/))
             fail("an answer heading is \"### [Answer to problem N](#ANCHOR)\", and that of line " heading_line " is not")
-        n = substr(form, 20, RLENGTH - 21) + 0
+        rest = substr(form, RLENGTH + 1)
+        n = substr(form, length("[Answer to problem ") + 1) + 0
         if (n < 1 || n > count || n in answered) fail("the heading of line " heading_line " answers no problem, or one answered before")
         problem = n
         answered[n] = 1
-        if (substr(form, RLENGTH + 1) != anchor(heading[n]) ")") fail("its answer does not link back to " anchor(heading[n]))
+        if (rest != anchor_of[n] ")") fail("its answer does not link back to " anchor_of[n])
     }
 }
 
@@ -199,8 +226,8 @@ function code_block(tag, text_of, depth,    line, rows, n, i, number) {
         }
     } else if (section == "answers") {
         if (!problem) fail("line " line ": a block of code stands before the first answer, where no answer proves it")
-        if (depth != 1 || host == "")
-            fail("line " line ": a block of an answer stands right after a line such as \"On every host:\", and this one does not")
+        if (depth != 1 || host == "" || attribute(tag, "info") != "")
+            fail("line " line ": a block of an answer has no info string and stands right after a line such as \"On every host:\", and this one does not")
         for (i = 1; i <= n; i++) {
             if (!match(rows[i], /^ *[0-9]+ \| /)) fail("an answer row is \"LINE | TEXT\", and this one, in the block at line " line ", is not:\n  " rows[i])
             number = substr(rows[i], 1, RLENGTH) + 0
@@ -213,10 +240,10 @@ function code_block(tag, text_of, depth,    line, rows, n, i, number) {
     host = ""
 }
 
-FNR == 1 { file++ }
-file == 1 { source[++source_lines] = $0; next }
-file == 2 { golden["little", FNR] = $0; golden_lines["little"] = FNR; next }
-file == 3 { golden["big", FNR] = $0; golden_lines["big"] = FNR; next }
+# The files by name, so that an empty one is not taken for the next.
+FILENAME == ARGV[1] { source[++source_lines] = $0; next }
+FILENAME == ARGV[2] { golden["little", FNR] = $0; golden_lines["little"] = FNR; next }
+FILENAME == ARGV[3] { golden["big", FNR] = $0; golden_lines["big"] = FNR; next }
 
 # From here on, the README as cmark-gfm writes it in XML: a line for each node,
 # indented by its depth, but for the text of a leaf, which runs on until its
@@ -233,10 +260,14 @@ literal != "" {
 # An attribute that holds a line break, as the info string of a fence can.
 !/^<[^>]*>/ { fail("line " line_of($0) ": a node whose attributes run over a line break, which this reader cannot follow") }
 /^<\// { depth--; close_node(substr($0, 3, length($0) - 3), depth); next }
-/\/>$/ { name = substr($0, 2); sub(/[ \/].*/, "", name); leaf(name, $0, "", depth); next }
 {
     name = substr($0, 2)
-    sub(/[ >].*/, "", name)
+    sub(/[ \/>].*/, "", name)
+    # cmark-gfm writes a footnote as "<<unknown>".
+    if (name !~ /^[a-z_]+$/) fail("line " line_of($0) ": a node this reader does not know, such as a footnote")
+}
+/\/>$/ { leaf(name, $0, "", depth); next }
+{
     start = index($0, ">")
     if (index($0, " xml:space=\"preserve\"")) {
         end = index($0, "</" name ">")
@@ -261,12 +292,11 @@ END {
         if (!linked[problem]) fail("it has no link to #answer-to-problem-" problem)
         if (!(problem in answered)) fail("it has no answer under \"## Answers to the practice problems\"")
         if (!rows_of[problem]) fail("its answer gives no line")
-        if (anchors[anchor(heading[problem])] != 1 || anchors["#answer-to-problem-" problem] != 1)
+        if (anchors[anchor_of[problem]] != 1 || anchors["#answer-to-problem-" problem] != 1)
             fail("another heading has its anchor or that of its answer, where a link between them could land")
         for (h = 1; h <= 3; h++)
             for (i = 1; i <= golden_lines["little"]; i++)
-                if ((problem, hosts[h], i) in answer && answer[problem, hosts[h], i] ~ /[^ ]/ &&
-                    index(seen, squeezed(answer[problem, hosts[h], i])))
+                if ((problem, hosts[h], i) in answer && shown_in(squeezed(answer[problem, hosts[h], i])))
                     fail("what its answer gives for line " i " stands in the practice section too, where a reader meets it before predicting")
     }
     problem = 0
@@ -314,10 +344,10 @@ END {
                     if (given != "") fail("line " i " is given for every host and for one")
                     given = order
                 }
-                text = given != "" ? answer[problem, given, i] : golden[order, i]
-                if (given != "" && text == golden[order, i])
+                written = given != "" ? answer[problem, given, i] : golden[order, i]
+                if (given != "" && written == golden[order, i])
                     fail("line " i " does not change on a " order "-endian host")
-                printf "%s" eol, text > expected
+                printf "%s" eol, written > expected
             }
             close(expected)
         }
