@@ -15,7 +15,6 @@ if [ "${#quick_start[@]}" -ne 2 ]; then
     exit 1
 fi
 
-
 # The project's own C++ sources, for the linters.
 sources=(main.cpp tests/routines_test.cpp tests/reads_stdin.cpp bench/floor.cpp)
 
