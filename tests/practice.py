@@ -8,40 +8,46 @@ that a heading, a block or a link counts where GitHub shows one. The layout it
 holds them to:
 
 - README: under "## Practice problems", up to the next heading of level 1 or
-  2, each level-3 heading "N. TITLE" is a problem, N its place. Under it stands
-  one block of code, with the info string "diff", of one "-" line, which
-  MAIN_CPP must hold exactly once, and one "+" line that takes its place; and a
-  link with text to ANSWERS#answer-to-problem-N.
-- ANSWERS: its Nth level-2 heading is "[Answer to problem N](README#ANCHOR)",
-  ANCHOR that of problem N's heading. Every block of code in the file stands
-  right after a paragraph that starts "On every host", "On a little-endian
-  host" or "On a big-endian host" and ends with a colon, under an answer. Each
-  row of such a block, "LINE | TEXT", gives the text of a line that the change
-  changes on those hosts, so that all the file shows of the transcript is
-  proven.
-- No row that an answer gives stands in the practice section, where a reader
-  would meet it before predicting.
+  2, every level-3 heading is a problem, "N. TITLE" with N its place. Under it
+  stands one block of code, with the info string "diff", of one "-" line,
+  which MAIN_CPP must hold exactly once, and one "+" line that takes its place;
+  and a link with text to ANSWERS#answer-to-problem-N.
+- ANSWERS: one level-2 heading for each problem, the Nth of them
+  "[Answer to problem N](README#ANCHOR)", ANCHOR that of problem N's heading.
+  Every block of code in the file is a block of rows that stands under an
+  answer, right after a paragraph "On every host:", "On a little-endian host:"
+  or "On a big-endian host:", each of which may hold more after a comma. Each
+  row, "LINE | TEXT", gives the text of a line that the change changes on those
+  hosts, so that every block of the file is proven.
+- README holds no row that an answer gives, where a reader would meet it
+  before predicting.
 
 It writes, for the Nth problem, OUTDIR/problem-N.cpp, MAIN_CPP with the change
 made, and OUTDIR/problem-N-little-endian.txt and -big-endian.txt: the golden
 transcript of that byte order with the answer's lines put in, each line ended
-as NEWLINE says (lf or crlf). Exits 1 on a fault in the layout, naming its file
-and line, and 3 if MAIN_CPP does not hold a "-" line exactly once: a reader's
-change to MAIN_CPP does that.
+as NEWLINE says (lf or crlf). On a fault it exits 1 and names the file and the
+line; a reader's change to MAIN_CPP is one, where a "-" line no longer stands.
 """
 
 import os
+import posixpath
 import re
 import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
 PREFIX = "The practice problems cannot be tested: "
-HOSTS = {"every": ("little", "big"), "little": ("little",), "big": ("big",)}
+# The hosts that each paragraph before a block of rows names, and the byte
+# orders that its rows are for.
+HOSTS = {
+    "every host": ("little", "big"),
+    "a little-endian host": ("little",),
+    "a big-endian host": ("big",),
+}
 
 
 class Fault(Exception):
-    """A fault in the layout, at PATH:LINE."""
+    """A fault at PATH:LINE."""
 
     def __init__(self, path, line, message):
         super().__init__(f"{path}:{line}: {message}")
@@ -71,6 +77,12 @@ def squeezed(text):
     return " ".join(text.split())
 
 
+def lands(link, file, anchor):
+    """Whether LINK goes to ANCHOR in FILE, a file beside the one it stands in."""
+    path, _, fragment = link.get("destination").partition("#")
+    return posixpath.normpath(path) == file and fragment == anchor
+
+
 def read_markdown(cmark, path):
     """The top-level blocks of PATH, as cmark-gfm reads it with GitHub's
     extensions but footnotes, for which its XML is not well-formed."""
@@ -81,6 +93,13 @@ def read_markdown(cmark, path):
     if result.returncode != 0:
         reason = result.stderr.decode(errors="replace").strip()
         raise Fault(path, 1, f"{cmark} could not read it: {reason}")
+    # Text that is not UTF-8 would make XML that is not well-formed.
+    with open(path, "rb") as file:
+        data = file.read()
+    try:
+        data.decode("utf-8")
+    except UnicodeDecodeError as error:
+        raise Fault(path, data[:error.start].count(b"\n") + 1, "this line is not UTF-8") from error
     return list(ET.fromstring(result.stdout))
 
 
@@ -103,105 +122,114 @@ def level(block):
 
 
 def practice_section(blocks):
-    """The practice section: its heading, if it has one, the line of the next
-    section's, if there is one, and for each problem its heading and the blocks
-    under it."""
-    heading, end, problems = None, None, []
+    """The practice section's heading, or None, and for each problem its
+    heading and the blocks under it."""
+    heading, problems = None, []
     for block in blocks:
         if heading is None:
             if level(block) == 2 and text_of(block) == "Practice problems":
                 heading = block
         elif 1 <= level(block) <= 2:
-            end = line_of(block)
             break
         elif level(block) == 3:
             problems.append((block, []))
         elif problems:
             problems[-1][1].append(block)
-    return heading, end, problems
+    return heading, problems
 
 
-def read_problems(path, section, answers_file):
+def read_problems(path, blocks, answers_file):
     """Each problem's heading, and its change as a "-" line and a "+" line."""
     problems = []
-    for number, (heading, under) in enumerate(section[2], start=1):
+    for number, (heading, under) in enumerate(practice_section(blocks)[1], start=1):
         if not text_of(heading).startswith(f"{number}. "):
             raise Fault(path, line_of(heading),
                         f'the heading of problem {number} does not start with "{number}. "')
         code = [node for block in under for node in block.iter() if name(node) == "code_block"]
-        if len(code) != 1 or code[0].get("info") != "diff":
-            place = line_of(code[-1] if code else heading)
-            raise Fault(path, place, f"problem {number} has {len(code)} blocks of code, and its one"
-                        ' block is its change, with the info string "diff"')
-        lines = code[0].text.splitlines()
+        if len(code) != 1:
+            raise Fault(path, line_of(code[-1] if code else heading),
+                        f"problem {number} has {len(code)} blocks of code, and its change, a"
+                        " diff, is to be the only one")
+        if code[0].get("info") != "diff":
+            raise Fault(path, line_of(code[0]), f"the change of problem {number} is a block of code"
+                        ' whose info string is not "diff"')
+        lines = (code[0].text or "").splitlines()
         old = [line[1:] for line in lines if line.startswith("-")]
         new = [line[1:] for line in lines if line.startswith("+")]
         if len(lines) != 2 or len(old) != 1 or len(new) != 1:
             raise Fault(path, line_of(code[0]),
                         f'the change of problem {number} is not one "-" line and one "+" line')
-        target = f"{answers_file}#answer-to-problem-{number}"
         links = [node for block in under for node in block.iter() if name(node) == "link"]
-        if not any(link.get("destination") == target and text_of(link).strip() for link in links):
-            place = line_of(links[0] if links else heading)
-            raise Fault(path, place, f"problem {number} has no link with text to {target}")
-        problems.append({"heading": heading, "old": old[0], "new": new[0]})
+        anchor = f"answer-to-problem-{number}"
+        if not any(lands(link, answers_file, anchor) and text_of(link).strip() for link in links):
+            raise Fault(path, line_of(links[0] if links else heading),
+                        f"problem {number} has no link with text to {answers_file}#{anchor}")
+        problems.append({"heading": heading, "line": line_of(code[0]),
+                         "old": old[0], "new": new[0]})
     return problems
 
 
-def host_of(block):
-    """The hosts that a paragraph introduces a block of rows for, if any."""
-    match = re.fullmatch(r"On (every|a little-endian|a big-endian) host\b.*:",
-                         squeezed(text_of(block)))
-    if name(block) != "paragraph" or not match:
-        return None
-    return match.group(1).split()[-1].split("-")[0]
+def hosts_of(block):
+    """The byte orders that a paragraph introduces a block of rows for, if any."""
+    match = re.fullmatch(r"On ([a-z -]+ host)(, .*)?:", squeezed(text_of(block)))
+    return HOSTS.get(match.group(1)) if name(block) == "paragraph" and match else None
 
 
-def read_answers(path, source, blocks, problems, readme_file, readme_anchors, golden):
+def read_answers(path, blocks, problems, readme_path, readme_blocks, golden):
     """Each answer's rows: for each byte order, the line numbers it gives and
     their texts."""
+    readme = os.path.basename(readme_path)
     headings = [block for block in blocks if level(block) == 2]
-    if len(headings) != len(problems):
-        place = headings[len(problems)] if len(headings) > len(problems) else blocks[-1]
-        raise Fault(path, line_of(place), f"it holds {len(headings)} answers, for the"
-                    f" {len(problems)} practice problems of {readme_file}: level-3 headings"
-                    ' under "## Practice problems"')
+    readme_anchors = anchors(readme_blocks)
     for number, (heading, problem) in enumerate(zip(headings, problems), start=1):
         if text_of(heading) != f"Answer to problem {number}":
             raise Fault(path, line_of(heading), f'answer {number} is headed "{text_of(heading)}",'
                         f' not "Answer to problem {number}"')
-        target = f"{readme_file}#{readme_anchors[problem['heading']]}"
+        anchor = readme_anchors[problem["heading"]]
         links = [node for node in heading.iter() if name(node) == "link"]
-        if not any(link.get("destination") == target for link in links):
+        if not any(lands(link, readme, anchor) for link in links):
             raise Fault(path, line_of(heading),
-                        f"the heading of answer {number} does not link back to {target}")
+                        f"the heading of answer {number} does not link back to {readme}#{anchor}")
+    if len(headings) > len(problems):
+        section = practice_section(readme_blocks)[0]
+        where = (f"the practice section of {readme}, from line {line_of(section)}," if section
+                 else f'{readme}, which has no "## Practice problems",')
+        raise Fault(path, line_of(headings[len(problems)]), f"answer {len(problems) + 1} has no"
+                    f" problem: {where} holds {len(problems)} problems, its level-3 headings")
+    if len(headings) < len(problems):
+        raise Fault(readme_path, line_of(problems[len(headings)]["heading"]),
+                    f"problem {len(headings) + 1} has no answer: {path} holds {len(headings)},"
+                    " its level-2 headings")
+
     answers = {heading: {"little": {}, "big": {}} for heading in headings}
+    source = read_lines(path)
     proven = set()
-    answer = host = None
+    answer = hosts = None
     for block in blocks:
         if block in answers:
             answer = answers[block]
-        elif name(block) == "code_block" and host and answer:
+        elif name(block) == "code_block" and hosts and answer:
             proven.add(block)
-            read_rows(path, source, block, host, answer, golden)
-        host = host_of(block)
+            read_rows(path, source, block, hosts, answer, golden)
+        hosts = hosts_of(block)
     for node in (node for block in blocks for node in block.iter()):
         if name(node) == "code_block" and node not in proven:
-            raise Fault(path, line_of(node), "no answer proves this block of code: under an"
-                        ' answer, a block stands right after a line such as "On every host:"')
+            raise Fault(path, line_of(node), "this block of code is not a block of rows under an"
+                        ' answer, right after a line such as "On every host:", which the tests'
+                        " prove; the file holds no other")
     return [answers[heading] for heading in headings]
 
 
-def read_rows(path, source, block, host, answer, golden):
+def read_rows(path, source, block, hosts, answer, golden):
     # The rows of a fence start on the line after it.
     first = line_of(block) + (1 if re.match(r" *(```|~~~)", source[line_of(block) - 1]) else 0)
-    for line, row in enumerate(block.text.splitlines(), start=first):
+    for line, row in enumerate((block.text or "").splitlines(), start=first):
         match = re.fullmatch(r" *([0-9]+) \| (.*)", row)
         count = len(golden["little"])
         if not match or not 1 <= int(match.group(1)) <= count:
             raise Fault(path, line, f'this row is not "LINE | TEXT", LINE from 1 to {count}')
         number, text = int(match.group(1)), match.group(2)
-        for order in HOSTS[host]:
+        for order in hosts:
             if text == golden[order][number - 1]:
                 raise Fault(path, line, f"line {number} does not change on a {order}-endian host")
             if number in answer[order]:
@@ -209,32 +237,28 @@ def read_rows(path, source, block, host, answer, golden):
             answer[order][number] = text
 
 
-def shown_in_practice(path, source, section, answers):
-    """Faults if a row of an answer stands in the practice section's source,
-    in any form that keeps its characters in their order: prose, code, a
-    table, a comment. White space counts as one space, and a match must stand
-    apart from letters and digits: "3 1" stands in "3 1 |", not in "3 10"."""
-    heading, end = section[:2]
-    if heading is None:
-        return
-    end = end - 1 if end else len(source)
+def shown_in(path, answers):
+    """Faults if a row of an answer stands in PATH, in any form that keeps its
+    characters in their order: prose, code, a table, a comment. White space
+    counts as one space, and a match must stand apart from letters and digits:
+    "3 1" stands in "3 1 |", not in "3 10"."""
     starts, pieces, offset = [], [], 0
-    for line in range(line_of(heading), end + 1):
-        piece = squeezed(source[line - 1])
+    for line, text in enumerate(read_lines(path), start=1):
+        piece = squeezed(text)
         if piece:
             starts.append((offset, line))
             pieces.append(piece)
             offset += len(piece) + 1
     text = " ".join(pieces)
     for number, answer in enumerate(answers, start=1):
-        for order, rows in answer.items():
+        for rows in answer.values():
             for given, row in rows.items():
                 pattern = rf"(?<![A-Za-z0-9]){re.escape(squeezed(row))}(?![A-Za-z0-9])"
                 found = re.search(pattern, text)
                 if found:
                     line = [line for start, line in starts if start <= found.start()][-1]
-                    raise Fault(path, line, f"what answer {number} gives for line {given} stands in"
-                                " the practice section, where a reader meets it before predicting")
+                    raise Fault(path, line, f"what answer {number} gives for line {given} stands"
+                                " here, where a reader meets it before predicting")
 
 
 def read_lines(path):
@@ -254,12 +278,10 @@ def main(argv):
         return 2
     golden = {"little": read_lines(little), "big": read_lines(big)}
     readme_blocks = read_markdown(cmark, readme)
-    answers_blocks = read_markdown(cmark, answers_file)
-    section = practice_section(readme_blocks)
-    problems = read_problems(readme, section, os.path.basename(answers_file))
-    answers = read_answers(answers_file, read_lines(answers_file), answers_blocks, problems,
-                           os.path.basename(readme), anchors(readme_blocks), golden)
-    shown_in_practice(readme, read_lines(readme), section, answers)
+    problems = read_problems(readme, readme_blocks, os.path.basename(answers_file))
+    answers = read_answers(answers_file, read_markdown(cmark, answers_file), problems, readme,
+                           readme_blocks, golden)
+    shown_in(readme, answers)
 
     # Each "-" line that main.cpp does not hold once, with the problems that
     # replace it.
@@ -267,20 +289,22 @@ def main(argv):
     missing = {}
     for number, problem in enumerate(problems, start=1):
         if source.count(problem["old"]) != 1:
-            missing.setdefault(problem["old"], []).append(number)
+            missing.setdefault(problem["old"], []).append((number, problem["line"]))
     if missing:
         message = f"each one is {main_cpp} as it stands with one line replaced."
-        for old, numbers in missing.items():
+        for old, replacers in missing.items():
             times = source.count(old)
             held = f"holds {times} times, not once," if times else "does not hold"
+            numbers, lines = zip(*replacers)
             names = ", ".join(map(str, numbers[:-1])) + (" and " if numbers[1:] else "")
             names += str(numbers[-1])
             which = f"problems {names} replace" if numbers[1:] else f"problem {names} replaces"
-            message += f" {main_cpp} {held} the line that {which}:\n  {old}\n"
+            places = ", ".join(f"{readme}:{line}" for line in lines)
+            message += f" {main_cpp} {held} the line that {which} ({places}):\n  {old}\n"
         print(f"{PREFIX}{message}While {main_cpp} holds a change, yours or that of a problem,"
               f" that is to be expected: `git checkout {main_cpp}` undoes the change. If it holds"
               f" none, the fault is in {readme}.", file=sys.stderr)
-        return 3
+        return 1
 
     for number, (problem, answer) in enumerate(zip(problems, answers), start=1):
         with open(f"{outdir}/problem-{number}.cpp", "w", encoding="utf-8") as file:
