@@ -93,14 +93,16 @@ def read_markdown(cmark, path):
     if result.returncode != 0:
         reason = result.stderr.decode(errors="replace").strip()
         raise Fault(path, 1, f"{cmark} could not read it: {reason}")
-    # Text that is not UTF-8 would make XML that is not well-formed.
+    # Text that is not UTF-8 would make XML that is not well-formed, and so
+    # would a control character, which cmark-gfm passes on and which no layout
+    # rule reads.
     with open(path, "rb") as file:
         data = file.read()
     try:
         data.decode("utf-8")
     except UnicodeDecodeError as error:
         raise Fault(path, data[:error.start].count(b"\n") + 1, "this line is not UTF-8") from error
-    return list(ET.fromstring(result.stdout))
+    return list(ET.fromstring(re.sub(rb"[\x00-\x08\x0b\x0c\x0e-\x1f]", b"?", result.stdout)))
 
 
 def anchors(blocks):
@@ -119,6 +121,16 @@ def anchors(blocks):
 
 def level(block):
     return int(block.get("level")) if name(block) == "heading" else 0
+
+
+def misleveled(path, blocks, pattern, wanted, what):
+    """A fault at the first heading of BLOCKS whose text matches PATTERN but
+    whose level is not WANTED, if there is one."""
+    for block in blocks:
+        if level(block) not in (0, wanted) and re.match(pattern, text_of(block)):
+            return Fault(path, line_of(block), f"this heading is of level {level(block)}, and"
+                         f" that of {what} is of level {wanted}")
+    return None
 
 
 def practice_section(blocks):
@@ -215,8 +227,9 @@ def read_answers(path, blocks, problems, readme_path, readme_blocks, golden):
     for node in (node for block in blocks for node in block.iter()):
         if name(node) == "code_block" and node not in proven:
             raise Fault(path, line_of(node), "this block of code is not a block of rows under an"
-                        ' answer, right after a line such as "On every host:", which the tests'
-                        " prove; the file holds no other")
+                        ' answer, right after "On every host:", "On a little-endian host:" or "On a'
+                        ' big-endian host:", with more after a comma if need be; the file holds no'
+                        " other, so that the tests prove every block")
     return [answers[heading] for heading in headings]
 
 
@@ -278,14 +291,27 @@ def main(argv):
         return 2
     golden = {"little": read_lines(little), "big": read_lines(big)}
     readme_blocks = read_markdown(cmark, readme)
-    problems = read_problems(readme, readme_blocks, os.path.basename(answers_file))
-    answers = read_answers(answers_file, read_markdown(cmark, answers_file), problems, readme,
-                           readme_blocks, golden)
+    answers_blocks = read_markdown(cmark, answers_file)
+    try:
+        problems = read_problems(readme, readme_blocks, os.path.basename(answers_file))
+        answers = read_answers(answers_file, answers_blocks, problems, readme, readme_blocks,
+                               golden)
+    except Fault as fault:
+        # A problem's or an answer's heading of the wrong level shifts the
+        # numbers and counts after it: name it, rather than what it shifted.
+        section = practice_section(readme_blocks)[0]
+        after = readme_blocks[readme_blocks.index(section) + 1:] if section is not None else []
+        raise (misleveled(readme, after, r"[0-9]+\. ", 3, "a problem")
+               or misleveled(answers_file, answers_blocks, r"Answer to problem [0-9]+$", 2,
+                             "an answer")
+               or fault) from None
     shown_in(readme, answers)
 
     # Each "-" line that main.cpp does not hold once, with the problems that
     # replace it.
-    source = read_lines(main_cpp)
+    # main.cpp's bytes as they stand, UTF-8 or not, into each problem's program.
+    with open(main_cpp, encoding="utf-8", errors="surrogateescape") as file:
+        source = file.read().splitlines()
     missing = {}
     for number, problem in enumerate(problems, start=1):
         if source.count(problem["old"]) != 1:
@@ -307,7 +333,8 @@ def main(argv):
         return 1
 
     for number, (problem, answer) in enumerate(zip(problems, answers), start=1):
-        with open(f"{outdir}/problem-{number}.cpp", "w", encoding="utf-8") as file:
+        with open(f"{outdir}/problem-{number}.cpp", "w", encoding="utf-8",
+                  errors="surrogateescape") as file:
             file.writelines((problem["new"] if line == problem["old"] else line) + "\n"
                             for line in source)
         for order, lines in golden.items():
