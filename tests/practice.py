@@ -307,9 +307,9 @@ def main(argv):
                or fault) from None
     shown_in(readme, answers)
 
-    # Each "-" line that main.cpp does not hold once, with the problems that
-    # replace it.
-    # main.cpp's bytes as they stand, UTF-8 or not, into each problem's program.
+    # main.cpp's bytes as they stand, UTF-8 or not, go into each problem's
+    # program. Each "-" line that main.cpp does not hold once is named, with
+    # the problems that replace it.
     with open(main_cpp, encoding="utf-8", errors="surrogateescape") as file:
         source = file.read().splitlines()
     missing = {}
