@@ -94,15 +94,16 @@ def read_markdown(cmark, path):
         reason = result.stderr.decode(errors="replace").strip()
         raise Fault(path, 1, f"{cmark} could not read it: {reason}")
     # Text that is not UTF-8 would make XML that is not well-formed, and so
-    # would a control character, which cmark-gfm passes on and which no layout
-    # rule reads.
+    # would a control character or U+FFFE or U+FFFF, which cmark-gfm passes on
+    # and which no layout rule reads.
     with open(path, "rb") as file:
         data = file.read()
     try:
         data.decode("utf-8")
     except UnicodeDecodeError as error:
         raise Fault(path, data[:error.start].count(b"\n") + 1, "this line is not UTF-8") from error
-    return list(ET.fromstring(re.sub(rb"[\x00-\x08\x0b\x0c\x0e-\x1f]", b"?", result.stdout)))
+    invalid = rb"[\x00-\x08\x0b\x0c\x0e-\x1f]|\xef\xbf[\xbe\xbf]"
+    return list(ET.fromstring(re.sub(invalid, b"?", result.stdout)))
 
 
 def anchors(blocks):
@@ -124,10 +125,13 @@ def level(block):
 
 
 def misleveled(path, blocks, pattern, wanted, what):
-    """A fault at the first heading of BLOCKS whose text matches PATTERN but
-    whose level is not WANTED, if there is one."""
-    for block in blocks:
-        if level(block) not in (0, wanted) and re.match(pattern, text_of(block)):
+    """A fault at the first heading of BLOCKS that PATTERN gives a number that
+    no heading of level WANTED has, and whose level is another, if there is
+    one: a problem or an answer headed at the wrong level."""
+    found = [(block, re.match(pattern, text_of(block))) for block in blocks if level(block)]
+    placed = {match.group(1) for block, match in found if match and level(block) == wanted}
+    for block, match in found:
+        if match and level(block) != wanted and match.group(1) not in placed:
             return Fault(path, line_of(block), f"this heading is of level {level(block)}, and"
                          f" that of {what} is of level {wanted}")
     return None
@@ -165,7 +169,7 @@ def read_problems(path, blocks, answers_file):
         if code[0].get("info") != "diff":
             raise Fault(path, line_of(code[0]), f"the change of problem {number} is a block of code"
                         ' whose info string is not "diff"')
-        lines = (code[0].text or "").splitlines()
+        lines = lines_of(code[0].text or "")
         old = [line[1:] for line in lines if line.startswith("-")]
         new = [line[1:] for line in lines if line.startswith("+")]
         if len(lines) != 2 or len(old) != 1 or len(new) != 1:
@@ -236,7 +240,7 @@ def read_answers(path, blocks, problems, readme_path, readme_blocks, golden):
 def read_rows(path, source, block, hosts, answer, golden):
     # The rows of a fence start on the line after it.
     first = line_of(block) + (1 if re.match(r" *(```|~~~)", source[line_of(block) - 1]) else 0)
-    for line, row in enumerate((block.text or "").splitlines(), start=first):
+    for line, row in enumerate(lines_of(block.text or ""), start=first):
         match = re.fullmatch(r" *([0-9]+) \| (.*)", row)
         count = len(golden["little"])
         if not match or not 1 <= int(match.group(1)) <= count:
@@ -274,9 +278,16 @@ def shown_in(path, answers):
                                 " here, where a reader meets it before predicting")
 
 
+def lines_of(text):
+    """The lines of TEXT as cmark-gfm counts them, broken at each newline alone
+    (str.splitlines breaks at a form feed too), without their ends."""
+    lines = [line.removesuffix("\r") for line in text.split("\n")]
+    return lines[:-1] if lines[-1] == "" else lines
+
+
 def read_lines(path):
     with open(path, encoding="utf-8") as file:
-        return file.read().splitlines()
+        return lines_of(file.read())
 
 
 def main(argv):
@@ -299,19 +310,25 @@ def main(argv):
     except Fault as fault:
         # A problem's or an answer's heading of the wrong level shifts the
         # numbers and counts after it: name it, rather than what it shifted.
+        # The problems' headings run from the practice section's heading to
+        # the next heading of level 1 or 2 that is not numbered as one.
         section = practice_section(readme_blocks)[0]
         after = readme_blocks[readme_blocks.index(section) + 1:] if section is not None else []
-        raise (misleveled(readme, after, r"[0-9]+\. ", 3, "a problem")
-               or misleveled(answers_file, answers_blocks, r"Answer to problem [0-9]+$", 2,
+        ends = [i for i, block in enumerate(after)
+                if 1 <= level(block) <= 2 and not re.match(r"[0-9]+\. ", text_of(block))]
+        raise (misleveled(readme, after[:ends[0] if ends else None], r"([0-9]+)\. ", 3,
+                          "a problem")
+               or misleveled(answers_file, answers_blocks, r"Answer to problem ([0-9]+)$", 2,
                              "an answer")
                or fault) from None
     shown_in(readme, answers)
 
-    # main.cpp's bytes as they stand, UTF-8 or not, go into each problem's
-    # program. Each "-" line that main.cpp does not hold once is named, with
-    # the problems that replace it.
-    with open(main_cpp, encoding="utf-8", errors="surrogateescape") as file:
-        source = file.read().splitlines()
+    # main.cpp's bytes as they stand, UTF-8 or not, and its lines broken at
+    # each newline alone, go into each problem's program. Each "-" line that
+    # main.cpp does not hold once is named, with the problems that replace it.
+    with open(main_cpp, encoding="utf-8", errors="surrogateescape", newline="") as file:
+        held = file.read().split("\n")
+    source = [line.removesuffix("\r") for line in held]
     missing = {}
     for number, problem in enumerate(problems, start=1):
         if source.count(problem["old"]) != 1:
@@ -334,9 +351,9 @@ def main(argv):
 
     for number, (problem, answer) in enumerate(zip(problems, answers), start=1):
         with open(f"{outdir}/problem-{number}.cpp", "w", encoding="utf-8",
-                  errors="surrogateescape") as file:
-            file.writelines((problem["new"] if line == problem["old"] else line) + "\n"
-                            for line in source)
+                  errors="surrogateescape", newline="") as file:
+            file.write("\n".join(problem["new"] if line == problem["old"] else whole
+                                 for line, whole in zip(source, held)))
         for order, lines in golden.items():
             expected = f"{outdir}/problem-{number}-{order}-endian.txt"
             with open(expected, "w", encoding="utf-8", newline="") as file:
