@@ -56,7 +56,7 @@ class Markdown:
         try:
             self.lines = lines_of(data.decode("utf-8"))
         except UnicodeDecodeError as error:
-            raise Fault(path, data[:error.start].count(b"\n") + 1,
+            raise Fault(path, len(re.split(rb"\r\n?|\n", data[:error.start])),
                         "this line is not UTF-8") from error
         invalid = rb"[\x00-\x08\x0b\x0c\x0e-\x1f]|\xef\xbf[\xbe\xbf]"
         self.blocks = list(ET.fromstring(re.sub(invalid, b"?", result.stdout)))
@@ -79,7 +79,7 @@ class Markdown:
     def first_row(self, block):
         """The line of a block of code's first row, after the fence if any."""
         line, column = map(int, block.get("sourcepos").split("-")[0].split(":"))
-        return line + (self.lines[line - 1][column - 1:column] in ("`", "~"))
+        return line + (self.lines[line - 1].encode()[column - 1:column] in (b"`", b"~"))
 
 
 def name(node):
@@ -160,10 +160,9 @@ def read_problems(readme):
         if len(rows) != 2:
             raise Fault(readme.path, line_of(change), f"the change of problem {number} is not"
                         ' one "-" line and one "+" line')
-        # The last paragraph that holds a link alone: in a sentence, [^N] is a
+        # The last block that holds a link alone: in a sentence, [^N] is a
         # footnote where GitHub shows one, and in an image's text a link is text.
-        links = [block[0] for block in under if name(block) == "paragraph"
-                 and len(block) == 1 and name(block[0]) == "link"]
+        links = [block[0] for block in under if len(block) == 1 and name(block[0]) == "link"]
         if not links:
             anywhere = [node for block in under for node in block.iter() if name(node) == "link"]
             raise Fault(readme.path, line_of(anywhere[-1] if anywhere else heading), f"problem"
@@ -181,7 +180,7 @@ def follow(markdown, link, target, wanted, what, others):
     end_line, end_column = map(int, link.get("sourcepos").split("-")[1].split(":"))
     path, _, fragment = (link.get("destination") or "").partition("#")
     landed = target.ids.get(fragment) if posixpath.normpath(path) == target.name else None
-    if markdown.lines[end_line - 1][end_column - 1:end_column] != ")":
+    if markdown.lines[end_line - 1].encode()[end_column - 1:end_column] != b")":
         reason = f"is not written [TEXT]({goal}), the one form GitHub always shows as a link"
     elif not text_of(link).strip():
         reason = "has no text"
@@ -199,7 +198,7 @@ def follow(markdown, link, target, wanted, what, others):
 
 def hosts_of(block):
     """The byte orders that a paragraph introduces a block of rows for, if any."""
-    match = re.fullmatch(r"On ([a-z -]+ host)(, .*)?:", squeezed(text_of(block)))
+    match = re.match(r"On ([a-z -]+ host)(, .*)?:", squeezed(text_of(block)))
     return HOSTS.get(match.group(1)) if match else None
 
 
@@ -262,11 +261,12 @@ def read_rows(answers, block, hosts, answer, golden):
             answer[order][number] = text
 
 
-def shown_in(readme, answers):
-    """Faults if a row of an answer stands in README, in any form that keeps
-    its characters in their order: prose, code, a table, a comment. White
-    space counts as one space, and a match must stand apart from letters and
-    digits: "3 1" stands in "3 1 |", not in "3 10"."""
+def shown_in(readme, answers, golden):
+    """Faults if a row of an answer, but one that the transcript of GOLDEN
+    prints today, stands in README, in any form that keeps its characters in
+    their order: prose, code, a table, a comment. White space counts as one
+    space, and a match must stand apart from letters and digits: "3 1" stands
+    in "3 1 |", not in "3 10"."""
     starts, pieces, offset = [], [], 0
     for line, text in enumerate(readme.lines, start=1):
         piece = squeezed(text)
@@ -280,7 +280,7 @@ def shown_in(readme, answers):
             for given, row in rows.items():
                 pattern = rf"(?<![A-Za-z0-9]){re.escape(squeezed(row))}(?![A-Za-z0-9])"
                 found = re.search(pattern, text)
-                if found:
+                if found and all(row not in lines for lines in golden.values()):
                     line = [line for start, line in starts if start <= found.start()][-1]
                     raise Fault(readme.path, line, f"what answer {number} gives for line"
                                 f" {given} stands here, where a reader meets it before"
@@ -288,9 +288,9 @@ def shown_in(readme, answers):
 
 
 def lines_of(text):
-    """The lines of TEXT as cmark-gfm counts them, broken at each newline alone
-    (str.splitlines breaks at a form feed too), without their ends."""
-    lines = [line.removesuffix("\r") for line in text.split("\n")]
+    """The lines of TEXT as cmark-gfm counts them, broken at LF, CR LF or CR
+    alone (str.splitlines breaks at a form feed too), without their ends."""
+    lines = re.split(r"\r\n?|\n", text)
     return lines[:-1] if lines[-1] == "" else lines
 
 
@@ -321,7 +321,7 @@ def main(argv):
         problem = misleveled(readme, after[:(ends or [None])[0]], r"([0-9]+)\. ", 3, "a problem")
         answer = misleveled(answers, answers.blocks, r"Answer to problem ([0-9]+)$", 2, "an answer")
         raise (problem or answer or fault) from None
-    shown_in(readme, rows)
+    shown_in(readme, rows, golden)
 
     # main.cpp's bytes as they stand, UTF-8 or not, and its lines broken at
     # each newline alone, go into each problem's program. Each "-" line that
