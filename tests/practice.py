@@ -197,7 +197,7 @@ def follow(markdown, link, target, wanted, what, others):
 
 
 def hosts_of(block):
-    """The byte orders that a paragraph introduces a block of rows for, if any."""
+    """The byte orders that a block introduces a block of rows for, if any."""
     match = re.match(r"On ([a-z -]+ host)(, .*)?:", squeezed(text_of(block)))
     return HOSTS.get(match.group(1)) if match else None
 
@@ -262,11 +262,11 @@ def read_rows(answers, block, hosts, answer, golden):
 
 
 def shown_in(readme, answers, golden):
-    """Faults if a row of an answer, but one that the transcript of GOLDEN
-    prints today, stands in README, in any form that keeps its characters in
-    their order: prose, code, a table, a comment. White space counts as one
-    space, and a match must stand apart from letters and digits: "3 1" stands
-    in "3 1 |", not in "3 10"."""
+    """Faults if a row of an answer stands in README, in any form that keeps
+    its characters in their order: prose, code, a table, a comment. A row that
+    a transcript of GOLDEN prints today may stand there. White space counts as
+    one space, and a match must stand apart from letters and digits: "3 1"
+    stands in "3 1 |", not in "3 10"."""
     starts, pieces, offset = [], [], 0
     for line, text in enumerate(readme.lines, start=1):
         piece = squeezed(text)
