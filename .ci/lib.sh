@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the legs share: each leg sources this file from the project's root, in
 # the environment that run gives it.
 set -euo pipefail
@@ -16,9 +17,11 @@ if [ "${#quick_start[@]}" -ne 2 ]; then
 fi
 
 # The project's own C++ sources, for the linters.
+# shellcheck disable=SC2034 # the legs that source this file use it
 sources=(main.cpp tests/routines_test.cpp tests/reads_stdin.cpp bench/floor.cpp)
 
 # The build's status line before the program's output, on the run target.
+# shellcheck disable=SC2034 # the legs that source this file use it
 status_line='^\[[0-9]+/[0-9]+\] bitdemo, as .* runs it:$'
 
 # made PRESET: the build of PRESET, configured and built, for a leg that needs
@@ -43,7 +46,7 @@ none_skipped() {
 # refused_stale CTEST_OUTPUT: ctest ran on a build with work left, and failed,
 # said so, and passed no test.
 refused_stale() {
-    grep -q 'the build is not current' "$1" && ! grep -q ' Passed ' "$1" ||
+    { grep -q 'the build is not current' "$1" && ! grep -q ' Passed ' "$1"; } ||
         { cat "$1"; echo "ctest ran tests on a build with work left" >&2; exit 1; }
 }
 
@@ -58,7 +61,7 @@ golden_of() {
 program_files=(build/default/transcript.txt build/default/bitdemo)
 gone() {
     for file in "${program_files[@]}"; do
-        [ ! -e "$file" ] && [ ! -L "$file" ] ||
+        { [ ! -e "$file" ] && [ ! -L "$file" ]; } ||
             { echo "$file outlived a build that failed at $1" >&2; exit 1; }
     done
 }

@@ -107,6 +107,7 @@ expect_end_by_signal() {
 # Linux's, and never blocks.)
 pipe_without_reader() {
     mkfifo "$dir/fifo" || exit 1
+    # shellcheck disable=SC2094 # a FIFO's two ends, not one file read and written
     exec 3<>"$dir/fifo" 4>"$dir/fifo" 3<&-
 }
 
@@ -118,6 +119,7 @@ pipe_without_reader() {
 run_without_room() {
     mkfifo "$dir/errors" || exit 1
     cat "$dir/errors" >"$err" &
+    # shellcheck disable=SC2016 # the inner shell expands them
     { watched sh -c 'trap "$1" XFSZ; ulimit -c 0; ulimit -f 0; errors=$0; shift; exec "$@" 2>"$errors"' \
           "$dir/errors" "$@" >"$out"; status=$?; left=$(cat); } <"$dir/input"
     wait
@@ -176,6 +178,7 @@ write_error_stdout_closed)
 write_error_at_close)
     # The transcript is written, and only the close of standard output fails.
     # A fault goes only into calls on the paths that strace traces.
+    # shellcheck disable=SC2094 # -P names a path to trace: strace opens none
     { traced -P "$out" -P "$dir/input" -e inject=close:error=EIO "$@" >"$out" 2>"$err"
       status=$?; left=$(cat); } <"$dir/input"
     expect_input_untouched
@@ -183,6 +186,7 @@ write_error_at_close)
 write_error_before_close_error)
     # The write fails, and the close after it too: the message names the
     # first failure, the one that lost the transcript.
+    # shellcheck disable=SC2094 # -P names a path to trace: strace opens none
     { traced -P /dev/full -P "$dir/input" -e inject=close:error=EIO "$@" >/dev/full 2>"$err"
       status=$?; left=$(cat); } <"$dir/input"
     expect_input_untouched

@@ -16,7 +16,7 @@ dir=$(CDPATH='' cd -P -- "$dir" && pwd -P) || exit 1
 real=$dir/'tmp "q\ é'
 mkdir "$real" && ln -s "$real" "$dir/link" || exit 1
 
-failed= missed=
+failed='' missed=''
 for way in "$@"; do
     TMPDIR=$dir/link sh "$script" "$way" "$golden" "$newline" "$program" </dev/null 2>"$dir/stderr" ||
         { cat "$dir/stderr" >&2; failed="$failed $way"; }
