@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Turns the README's practice problems into programs and their expected output.
 
-Usage: practice.py CMARK_GFM README ANSWERS MAIN_CPP GOLDEN_LITTLE GOLDEN_BIG NEWLINE OUTDIR
+Usage: practice.py CMARK_GFM README ANSWERS MAIN_CPP LITTLE BIG NEWLINE OUTDIR
 
 It reads both Markdown files as cmark-gfm, GitHub's own parser, reads them, so
 that a heading, a block or a link counts where GitHub shows one, and holds them
@@ -9,9 +9,10 @@ to the layout that CONTRIBUTING.md gives under "Adding a practice problem".
 
 It writes, for the Nth problem, OUTDIR/problem-N.cpp, MAIN_CPP with the change
 made, and OUTDIR/problem-N-little-endian.txt and -big-endian.txt: the golden
-transcript of that byte order with the answer's lines put in, each line ended
-as NEWLINE says (lf or crlf). On a fault it exits 1 and names the file and the
-line; a reader's change to MAIN_CPP is one, where a "-" line no longer stands.
+transcript of that byte order, LITTLE or BIG, with the answer's lines put in,
+each line ended as NEWLINE says (lf or crlf). On a fault it exits 1 and names
+the file and the line; a reader's change to MAIN_CPP is one, where a "-" line
+no longer stands.
 """
 
 import os
@@ -36,14 +37,14 @@ class Fault(Exception):
 
 
 class Markdown:
-    """A file as cmark-gfm reads it with GitHub's extensions but footnotes, for
-    which its XML is not well-formed: its top-level blocks, its lines, and the
-    heading that each id GitHub gives leads to."""
+    """A file as cmark-gfm reads it with GitHub's extensions, but footnotes, for
+    which its XML is not well-formed, and tagfilter, which changes only HTML:
+    its blocks, its lines, and the heading that each id GitHub gives goes to."""
 
     def __init__(self, cmark, path):
         self.path, self.name = path, os.path.basename(path)
-        extensions = ("table", "strikethrough", "autolink", "tagfilter", "tasklist")
-        options = [option for extension in extensions for option in ("-e", extension)]
+        extensions = ("table", "strikethrough", "autolink", "tasklist")
+        options = [arg for extension in extensions for arg in ("-e", extension)]
         result = subprocess.run([cmark, *options, "--sourcepos", "-t", "xml", path],
                                 capture_output=True, check=False)
         if result.returncode != 0:
@@ -51,7 +52,7 @@ class Markdown:
             raise Fault(path, 1, f"{cmark} could not read it: {reason}")
         # Text that is not UTF-8 would make XML that is not well-formed, and so
         # would a control character or U+FFFE or U+FFFF, which cmark-gfm passes
-        # on and which no layout rule reads.
+        # on: each reads as "?".
         data = Path(path).read_bytes()
         try:
             self.lines = lines_of(data.decode("utf-8"))
@@ -59,7 +60,10 @@ class Markdown:
             raise Fault(path, len(re.split(rb"\r\n?|\n", data[:error.start])),
                         "this line is not UTF-8") from error
         invalid = rb"[\x00-\x08\x0b\x0c\x0e-\x1f]|\xef\xbf[\xbe\xbf]"
-        self.blocks = list(ET.fromstring(re.sub(invalid, b"?", result.stdout)))
+        self.document = ET.fromstring(re.sub(invalid, b"?", result.stdout))
+        self.blocks = list(self.document)
+        # The node right before each, in the same block.
+        self.before = {node: before for up in self.nodes() for before, node in zip(up, up[1:])}
         # Every heading's id, in a quote or a list too: its text in lower case,
         # without what is not a letter, a digit, "_", "-" or a space, a hyphen
         # for each space, and "-1", "-2" and so on for a later heading of the
@@ -71,7 +75,7 @@ class Markdown:
             seen[anchor] = seen.get(anchor, 0) + 1
 
     def nodes(self):
-        return (node for block in self.blocks for node in block.iter())
+        return self.document.iter()
 
     def id_of(self, heading):
         return next(anchor for anchor, node in self.ids.items() if node is heading)
@@ -87,14 +91,16 @@ def name(node):
 
 
 def line_of(node):
-    return int(node.get("sourcepos").split(":")[0])
+    """The line where NODE starts: cmark-gfm gives a link the line where it
+    ends, but the text in it its own."""
+    return min(int(part.get("sourcepos").split(":")[0]) for part in node.iter()
+               if part.get("sourcepos"))
 
 
 def text_of(node):
     """The text a reader sees of NODE, a line break as a space."""
-    breaks = ("softbreak", "linebreak")
-    return "".join(part.text or "" if name(part) in ("text", "code") else " "
-                   for part in node.iter() if name(part) in ("text", "code", *breaks))
+    return "".join(part.text or "" if name(part) in ("text", "code") else
+                   " " if name(part) in ("softbreak", "linebreak") else "" for part in node.iter())
 
 
 def squeezed(text):
@@ -108,14 +114,13 @@ def level(block):
 
 def misleveled(markdown, blocks, pattern, wanted, what):
     """A fault at the first heading of BLOCKS that PATTERN gives a number that
-    no heading of level WANTED has, if any: a problem or an answer misleveled."""
+    no heading of level WANTED has: a problem or an answer misleveled."""
     found = [(block, re.match(pattern, text_of(block))) for block in blocks if level(block)]
     placed = {match.group(1) for block, match in found if match and level(block) == wanted}
     for block, match in found:
         if match and match.group(1) not in placed:
             return Fault(markdown.path, line_of(block), f"this heading is of level"
                          f" {level(block)}, and that of {what} is of level {wanted}")
-    return None
 
 
 def practice_section(blocks):
@@ -161,10 +166,13 @@ def read_problems(readme):
             raise Fault(readme.path, line_of(change), f"the change of problem {number} is not"
                         ' one "-" line and one "+" line')
         # The last block that holds a link alone: in a sentence, [^N] is a
-        # footnote where GitHub shows one, and in an image's text a link is text.
-        links = [block[0] for block in under if len(block) == 1 and name(block[0]) == "link"]
+        # footnote where GitHub shows one, and in an image's text a link is
+        # text. A bare URL such as https://x.y has no place in cmark-gfm's XML.
+        links = [link for block in under for link in block
+                 if len(block) == 1 and name(link) == "link"]
         if not links:
-            anywhere = [node for block in under for node in block.iter() if name(node) == "link"]
+            anywhere = [node for block in under for node in block.iter()
+                        if name(node) == "link" and node.get("sourcepos")]
             raise Fault(readme.path, line_of(anywhere[-1] if anywhere else heading), f"problem"
                         f" {number} has no paragraph that holds only a link to its answer")
         problems.append({"heading": heading, "link": links[-1], "line": rows["-"][0],
@@ -187,10 +195,9 @@ def follow(markdown, link, target, wanted, what, others):
     elif landed is wanted:
         return
     elif landed is not None and all(landed is not other for other in others):
-        raise Fault(target.path, line_of(landed), f"this heading takes the id {fragment},"
-                    f" which the link of {what} ({markdown.path}:{line_of(link)}) goes to;"
-                    f" the heading it is for, at line {line_of(wanted)}, has"
-                    f" {target.id_of(wanted)}")
+        raise Fault(target.path, line_of(landed), f"this heading takes the id {fragment}, which"
+                    f" the link of {what} ({markdown.path}:{line_of(link)}) goes to; the heading"
+                    f" it is for, at line {line_of(wanted)}, has {target.id_of(wanted)}")
     else:
         reason = f"does not go to {goal}"
     raise Fault(markdown.path, line_of(link), f"the link of {what} {reason}")
@@ -198,22 +205,22 @@ def follow(markdown, link, target, wanted, what, others):
 
 def hosts_of(block):
     """The byte orders that a block introduces a block of rows for, if any."""
-    match = re.match(r"On ([a-z -]+ host)(, .*)?:", squeezed(text_of(block)))
+    match = re.fullmatch(r"On ([a-z -]+)(?:, .*)?:", squeezed(text_of(block)))
     return HOSTS.get(match.group(1)) if match else None
 
 
 def read_answers(answers, problems, readme, golden):
-    """Each answer's rows: for each byte order, the lines it gives and their texts."""
+    """For each answer, each byte order's lines that it gives and their text."""
     headings = [block for block in answers.blocks if level(block) == 2]
     for number, (heading, problem) in enumerate(zip(headings, problems), start=1):
         if text_of(heading) != f"Answer to problem {number}":
             raise Fault(answers.path, line_of(heading), f'answer {number} is headed'
                         f' "{text_of(heading)}", not "Answer to problem {number}"')
     if len(headings) > len(problems):
-        section = line_of(practice_section(readme.blocks)[0])
         raise Fault(answers.path, line_of(headings[len(problems)]), f"answer {len(problems) + 1}"
                     f" has no problem: the practice section of {readme.name}, from line"
-                    f" {section}, holds {len(problems)} problems, its level-3 headings")
+                    f" {line_of(practice_section(readme.blocks)[0])}, holds {len(problems)}"
+                    " problems, its level-3 headings")
     if len(headings) < len(problems):
         raise Fault(readme.path, line_of(problems[len(headings)]["heading"]),
                     f"problem {len(headings) + 1} has no answer: {answers.name} holds"
@@ -223,7 +230,6 @@ def read_answers(answers, problems, readme, golden):
         follow(readme, problem["link"], answers, heading, f"problem {number}", headings)
         link = next((node for node in heading.iter() if name(node) == "link"), heading)
         follow(answers, link, readme, problem["heading"], f"answer {number}", starts)
-
     rows = {heading: {"little": {}, "big": {}} for heading in headings}
     proven, answer, hosts = set(), None, None
     for block in answers.blocks:
@@ -235,11 +241,15 @@ def read_answers(answers, problems, readme, golden):
         hosts = hosts_of(block)
     for node in answers.nodes():
         if name(node) == "code_block" and node not in proven:
-            raise Fault(answers.path, line_of(node), "this block of code is not a block of"
-                        ' rows under an answer, right after "On every host:", "On a'
-                        ' little-endian host:" or "On a big-endian host:", with more after a'
-                        " comma if need be; the file holds no other, so that the tests prove"
-                        " every block")
+            # A host line misspelt is named: the paragraph right before.
+            previous = answers.before.get(node, node)
+            misspelt = name(previous) == "paragraph" and not hosts_of(previous)
+            what = ("this paragraph, right before a block of code, is not" if misspelt else
+                    "this block of code is not a block of rows under an answer, right after")
+            raise Fault(answers.path, line_of(previous if misspelt else node), f'{what} "On'
+                        ' every host:", "On a little-endian host:" or "On a big-endian host:",'
+                        " with more after a comma if need be; the file holds no other block"
+                        " of code, so that the tests prove every block")
     return [rows[heading] for heading in headings]
 
 
@@ -248,43 +258,36 @@ def read_rows(answers, block, hosts, answer, golden):
     for line, row in enumerate(lines_of(block.text or ""), start=answers.first_row(block)):
         match = re.fullmatch(r" *([0-9]+) \| (.*)", row)
         if not match or not 1 <= int(match.group(1)) <= count:
-            raise Fault(answers.path, line,
-                        f'this row is not "LINE | TEXT", LINE from 1 to {count}')
+            raise Fault(answers.path, line, f'this row is not "LINE | TEXT", LINE 1 to {count}')
         number, text = int(match.group(1)), match.group(2)
         for order in hosts:
-            if text == golden[order][number - 1]:
-                raise Fault(answers.path, line,
-                            f"line {number} does not change on a {order}-endian host")
-            if number in answer[order]:
-                raise Fault(answers.path, line,
-                            f"line {number} is given twice for a {order}-endian host")
+            fault = ("does not change" if text == golden[order][number - 1] else
+                     "is given twice" if number in answer[order] else None)
+            if fault:
+                raise Fault(answers.path, line, f"line {number} {fault} on a {order}-endian host")
             answer[order][number] = text
 
 
 def shown_in(readme, answers, golden):
     """Faults if a row of an answer stands in README, in any form that keeps
-    its characters in their order: prose, code, a table, a comment. A row that
-    a transcript of GOLDEN prints today may stand there. White space counts as
-    one space, and a match must stand apart from letters and digits: "3 1"
-    stands in "3 1 |", not in "3 10"."""
-    starts, pieces, offset = [], [], 0
-    for line, text in enumerate(readme.lines, start=1):
-        piece = squeezed(text)
+    its characters in their order: prose, code, a table, a comment. White space
+    counts as one space, and a match stands apart from letters and digits: "3 1"
+    stands in "3 1 |", not in "3 10". README holds the transcript: what a line
+    of GOLDEN prints, so matched, may stand there too: "3 eb" in "3 eb 235"."""
+    text, starts = "", []
+    for line, piece in enumerate(map(squeezed, readme.lines), start=1):
         if piece:
-            starts.append((offset, line))
-            pieces.append(piece)
-            offset += len(piece) + 1
-    text = " ".join(pieces)
+            starts.append((len(text), line))
+            text += piece + " "
+    printed = "\n".join(squeezed(line) for lines in golden.values() for line in lines)
     for number, answer in enumerate(answers, start=1):
-        for rows in answer.values():
-            for given, row in rows.items():
-                pattern = rf"(?<![A-Za-z0-9]){re.escape(squeezed(row))}(?![A-Za-z0-9])"
-                found = re.search(pattern, text)
-                if found and all(row not in lines for lines in golden.values()):
-                    line = [line for start, line in starts if start <= found.start()][-1]
-                    raise Fault(readme.path, line, f"what answer {number} gives for line"
-                                f" {given} stands here, where a reader meets it before"
-                                " predicting")
+        for given, row in (item for rows in answer.values() for item in rows.items()):
+            pattern = rf"(?<![A-Za-z0-9]){re.escape(squeezed(row))}(?![A-Za-z0-9])"
+            found = re.search(pattern, text)
+            if found and not re.search(pattern, printed):
+                line = [line for start, line in starts if start <= found.start()][-1]
+                raise Fault(readme.path, line, f"what answer {number} gives for line {given}"
+                            " stands here, where a reader meets it before predicting")
 
 
 def lines_of(text):
@@ -296,8 +299,7 @@ def lines_of(text):
 
 def main(argv):
     if len(argv) != 9 or argv[7] not in ("lf", "crlf"):
-        print(f"usage: {argv[0]} CMARK_GFM README ANSWERS MAIN_CPP GOLDEN_LITTLE GOLDEN_BIG"
-              " lf|crlf OUTDIR", file=sys.stderr)
+        print(__doc__.split("\n\n")[1], file=sys.stderr)
         return 2
     cmark, readme_path, answers_path, main_cpp, little, big, newline, outdir = argv[1:]
     eol = {"lf": "\n", "crlf": "\r\n"}[newline]
@@ -306,8 +308,7 @@ def main(argv):
     readme, answers = Markdown(cmark, readme_path), Markdown(cmark, answers_path)
     section = practice_section(readme.blocks)[0]
     if section is None:
-        raise Fault(readme.path, 1, 'it has no level-2 heading "Practice problems", under'
-                    " which the problems stand")
+        raise Fault(readme.path, 1, 'it has no level-2 heading "Practice problems"')
     try:
         problems = read_problems(readme)
         rows = read_answers(answers, problems, readme, golden)
@@ -315,10 +316,10 @@ def main(argv):
         # A problem's or an answer's heading of the wrong level shifts the
         # numbers and counts after it: name it, rather than what it shifted. The
         # problems run to the next heading of level 1 or 2 not numbered as one.
-        after = readme.blocks[readme.blocks.index(section) + 1:]
+        after, numbered = readme.blocks[readme.blocks.index(section) + 1:], r"([0-9]+)\. "
         ends = [i for i, block in enumerate(after)
-                if 1 <= level(block) <= 2 and not re.match(r"[0-9]+\. ", text_of(block))]
-        problem = misleveled(readme, after[:(ends or [None])[0]], r"([0-9]+)\. ", 3, "a problem")
+                if 1 <= level(block) <= 2 and not re.match(numbered, text_of(block))]
+        problem = misleveled(readme, after[:(ends or [None])[0]], numbered, 3, "a problem")
         answer = misleveled(answers, answers.blocks, r"Answer to problem ([0-9]+)$", 2, "an answer")
         raise (problem or answer or fault) from None
     shown_in(readme, rows, golden)
@@ -339,9 +340,8 @@ def main(argv):
             times = source.count(old)
             held = f"holds {times} times, not once," if times else "does not hold"
             numbers, lines = zip(*replacers)
-            names = ", ".join(map(str, numbers[:-1])) + (" and " if numbers[1:] else "")
-            names += str(numbers[-1])
-            which = f"problems {names} replace" if numbers[1:] else f"problem {names} replaces"
+            which = (f"problems {', '.join(map(str, numbers[:-1]))} and {numbers[-1]} replace"
+                     if numbers[1:] else f"problem {numbers[0]} replaces")
             places = ", ".join(f"{readme.path}:{line}" for line in lines)
             message += f" {main_cpp} {held} the line that {which} ({places}):\n  {old}\n"
         print(f"{PREFIX}{message}While {main_cpp} holds a change, yours or that of a problem,"
