@@ -10,9 +10,8 @@ to the layout that CONTRIBUTING.md gives under "Adding a practice problem".
 It writes, for the Nth problem, OUTDIR/problem-N.cpp, MAIN_CPP with the change
 made, and OUTDIR/problem-N-little-endian.txt and -big-endian.txt: the golden
 transcript of that byte order, LITTLE or BIG, with the answer's lines put in,
-each line ended as NEWLINE says (lf or crlf). On a fault it exits 1 and names
-the file and the line; a reader's change to MAIN_CPP is one, where a "-" line
-no longer stands.
+each ended as NEWLINE says (lf or crlf). On a fault it exits 1 and names the
+file and the line: a reader's change to MAIN_CPP that a "-" line lost is one.
 """
 
 import os
@@ -66,8 +65,7 @@ class Markdown:
         self.before = {node: before for up in self.nodes() for before, node in zip(up, up[1:])}
         # Every heading's id, in a quote or a list too: its text in lower case,
         # without what is not a letter, a digit, "_", "-" or a space, a hyphen
-        # for each space, and "-1", "-2" and so on for a later heading of the
-        # same.
+        # for each space, and "-1", "-2" and so on for a repeat.
         self.ids, seen = {}, {}
         for heading in (node for node in self.nodes() if name(node) == "heading"):
             anchor = re.sub(r"[^\w\- ]", "", text_of(heading).lower()).replace(" ", "-")
@@ -218,9 +216,8 @@ def read_answers(answers, problems, readme, golden):
                         f' "{text_of(heading)}", not "Answer to problem {number}"')
     if len(headings) > len(problems):
         raise Fault(answers.path, line_of(headings[len(problems)]), f"answer {len(problems) + 1}"
-                    f" has no problem: the practice section of {readme.name}, from line"
-                    f" {line_of(practice_section(readme.blocks)[0])}, holds {len(problems)}"
-                    " problems, its level-3 headings")
+                    f" has no problem: the practice section of {readme.name} holds"
+                    f" {len(problems)} problems, its level-3 headings")
     if len(headings) < len(problems):
         raise Fault(readme.path, line_of(problems[len(headings)]["heading"]),
                     f"problem {len(headings) + 1} has no answer: {answers.name} holds"
@@ -249,7 +246,7 @@ def read_answers(answers, problems, readme, golden):
             raise Fault(answers.path, line_of(previous if misspelt else node), f'{what} "On'
                         ' every host:", "On a little-endian host:" or "On a big-endian host:",'
                         " with more after a comma if need be; the file holds no other block"
-                        " of code, so that the tests prove every block")
+                        " of code, since the tests check each one")
     return [rows[heading] for heading in headings]
 
 
@@ -269,20 +266,24 @@ def read_rows(answers, block, hosts, answer, golden):
 
 
 def shown_in(readme, answers, golden):
-    """Faults if a row of an answer stands in README, in any form that keeps
-    its characters in their order: prose, code, a table, a comment. White space
-    counts as one space, and a match stands apart from letters and digits: "3 1"
-    stands in "3 1 |", not in "3 10". README holds the transcript: what a line
-    of GOLDEN prints, so matched, may stand there too: "3 eb" in "3 eb 235"."""
+    """Faults if a row of an answer stands in README, its characters in their
+    order, in prose, code or a comment: in prose white space counts as one
+    space, as a browser shows it, and in a block of code as it stands ("3 4" is
+    in no "3     4" there). A match stands apart from letters and digits ("3 1"
+    is in "3 1 |", not "3 10"), and what a line of GOLDEN prints may stand
+    anywhere, since README holds the transcript: "3 eb" is in "3 eb  235"."""
+    code = {line for node in readme.nodes() if name(node) == "code_block" for line in
+            range(line_of(node), int(node.get("sourcepos").split("-")[1].split(":")[0]) + 1)}
     text, starts = "", []
-    for line, piece in enumerate(map(squeezed, readme.lines), start=1):
-        if piece:
+    for line, piece in enumerate(readme.lines, start=1):
+        if piece.strip():
             starts.append((len(text), line))
-            text += piece + " "
+            text += (piece if line in code else squeezed(piece)) + " "
     printed = "\n".join(squeezed(line) for lines in golden.values() for line in lines)
     for number, answer in enumerate(answers, start=1):
         for given, row in (item for rows in answer.values() for item in rows.items()):
-            pattern = rf"(?<![A-Za-z0-9]){re.escape(squeezed(row))}(?![A-Za-z0-9])"
+            forms = "|".join(map(re.escape, {row, squeezed(row)}))
+            pattern = rf"(?<![A-Za-z0-9])(?:{forms})(?![A-Za-z0-9])"
             found = re.search(pattern, text)
             if found and not re.search(pattern, printed):
                 line = [line for start, line in starts if start <= found.start()][-1]
@@ -337,8 +338,7 @@ def main(argv):
     if missing:
         message = f"each one is {main_cpp} as it stands with one line replaced."
         for old, replacers in missing.items():
-            times = source.count(old)
-            held = f"holds {times} times, not once," if times else "does not hold"
+            held = f"holds {source.count(old)} times, not once," if old in source else "lacks"
             numbers, lines = zip(*replacers)
             which = (f"problems {', '.join(map(str, numbers[:-1]))} and {numbers[-1]} replace"
                      if numbers[1:] else f"problem {numbers[0]} replaces")
