@@ -147,8 +147,8 @@ void fnShowPacking() {
 // zeros (zero extension), a signed byte with copies of its sign bit.
 void fnShowByteViews() {
     // The low byte of 235, 0xeb, has its top bit set: it reads -21 as a signed
-    // byte and 235 as an unsigned one. That of 4 has not, and reads 4 both ways.
-    // Both high bytes are 0, which is why a big-endian host ends with 0.
+    // byte and 235 as an unsigned one. That of 4 has not, and reads 4 both
+    // ways. Both high bytes are 0, which is why a big-endian host ends with 0.
     const std::uint16_t valueA = 4;    // 0x0004
     const std::uint16_t valueB = 235;  // 0x00eb
     std::uint16_t joined = 0;
@@ -190,8 +190,8 @@ void fnShowByteViews() {
     // Copying bytes in memory order shows where the host keeps each byte. Both
     // copies overwrite a byte of joined, so nothing of line 17 survives: a
     // little-endian host keeps the low byte first and prints eb04; a big-endian
-    // one keeps the high byte first, copies two zeros and prints 0. The bytes of
-    // any object may be reached through unsigned char.
+    // one keeps the high byte first, copies two zeros and prints 0. The bytes
+    // of any object may be reached through unsigned char.
     auto* const joinedBytes = reinterpret_cast<unsigned char*>(&joined);
     std::memcpy(joinedBytes, &valueA, 1);
     std::memcpy(joinedBytes + 1, &valueB, 1);

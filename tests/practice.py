@@ -29,8 +29,6 @@ HOSTS = {"every host": ("little", "big"), "a little-endian host": ("little",),
 
 
 class Fault(Exception):
-    """A fault at PATH:LINE."""
-
     def __init__(self, path, line, message):
         super().__init__(f"{path}:{line}: {message}")
 
@@ -62,18 +60,16 @@ class Markdown:
         self.document = ET.fromstring(re.sub(invalid, b"?", result.stdout))
         self.blocks = list(self.document)
         # The node right before each, in the same block.
-        self.before = {node: before for up in self.nodes() for before, node in zip(up, up[1:])}
+        self.before = {node: before for up in self.document.iter()
+                       for before, node in zip(up, up[1:])}
         # Every heading's id, in a quote or a list too: its text in lower case,
         # without what is not a letter, a digit, "_", "-" or a space, a hyphen
         # for each space, and "-1", "-2" and so on for a repeat.
         self.ids, seen = {}, {}
-        for heading in (node for node in self.nodes() if name(node) == "heading"):
+        for heading in (node for node in self.document.iter() if name(node) == "heading"):
             anchor = re.sub(r"[^\w\- ]", "", text_of(heading).lower()).replace(" ", "-")
             self.ids[anchor if anchor not in seen else f"{anchor}-{seen[anchor]}"] = heading
             seen[anchor] = seen.get(anchor, 0) + 1
-
-    def nodes(self):
-        return self.document.iter()
 
     def id_of(self, heading):
         return next(anchor for anchor, node in self.ids.items() if node is heading)
@@ -113,7 +109,8 @@ def level(block):
 def misleveled(markdown, blocks, pattern, wanted, what):
     """A fault at the first heading of BLOCKS that PATTERN gives a number that
     no heading of level WANTED has: a problem or an answer misleveled."""
-    found = [(block, re.match(pattern, text_of(block))) for block in blocks if level(block)]
+    found = [(block, re.match(pattern, squeezed(text_of(block)))) for block in blocks
+             if level(block)]
     placed = {match.group(1) for block, match in found if match and level(block) == wanted}
     for block, match in found:
         if match and match.group(1) not in placed:
@@ -160,9 +157,9 @@ def read_problems(readme):
                 raise Fault(readme.path, line, f'this line of the change of problem {number} is'
                             ' neither its one "-" line nor its one "+" line')
             rows[row[:1]] = (line, row[1:])
-        if len(rows) != 2:
+        if len(rows) != 2 or rows["-"][1] == rows["+"][1]:
             raise Fault(readme.path, line_of(change), f"the change of problem {number} is not"
-                        ' one "-" line and one "+" line')
+                        ' one "-" line and one "+" line that differ')
         # The last block that holds a link alone: in a sentence, [^N] is a
         # footnote where GitHub shows one, and in an image's text a link is
         # text. A bare URL such as https://x.y has no place in cmark-gfm's XML.
@@ -202,8 +199,9 @@ def follow(markdown, link, target, wanted, what, others):
 
 
 def hosts_of(block):
-    """The byte orders that a block introduces a block of rows for, if any."""
-    match = re.fullmatch(r"On ([a-z -]+)(?:, .*)?:", squeezed(text_of(block)))
+    """The byte orders that a paragraph introduces a block of rows for, if any."""
+    text = squeezed(text_of(block)) if name(block) == "paragraph" else ""
+    match = re.fullmatch(r"On ([a-z -]+)(?:, .*)?:", text)
     return HOSTS.get(match.group(1)) if match else None
 
 
@@ -236,12 +234,13 @@ def read_answers(answers, problems, readme, golden):
             proven.add(block)
             read_rows(answers, block, hosts, answer, golden)
         hosts = hosts_of(block)
-    for node in answers.nodes():
+    for node in answers.document.iter():
         if name(node) == "code_block" and node not in proven:
-            # A host line misspelt is named: the paragraph right before.
+            # A misspelt host line is named: the paragraph or heading before.
             previous = answers.before.get(node, node)
-            misspelt = name(previous) == "paragraph" and not hosts_of(previous)
-            what = ("this paragraph, right before a block of code, is not" if misspelt else
+            misspelt = name(previous) in ("paragraph", "heading") and level(previous) != 2
+            misspelt = misspelt and not hosts_of(previous)
+            what = ("this block, right before a block of code, is not a paragraph" if misspelt else
                     "this block of code is not a block of rows under an answer, right after")
             raise Fault(answers.path, line_of(previous if misspelt else node), f'{what} "On'
                         ' every host:", "On a little-endian host:" or "On a big-endian host:",'
@@ -272,7 +271,7 @@ def shown_in(readme, answers, golden):
     in no "3     4" there). A match stands apart from letters and digits ("3 1"
     is in "3 1 |", not "3 10"), and what a line of GOLDEN prints may stand
     anywhere, since README holds the transcript: "3 eb" is in "3 eb  235"."""
-    code = {line for node in readme.nodes() if name(node) == "code_block" for line in
+    code = {line for node in readme.document.iter() if name(node) == "code_block" for line in
             range(line_of(node), int(node.get("sourcepos").split("-")[1].split(":")[0]) + 1)}
     text, starts = "", []
     for line, piece in enumerate(readme.lines, start=1):

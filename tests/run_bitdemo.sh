@@ -107,7 +107,7 @@ expect_end_by_signal() {
 # Linux's, and never blocks.)
 pipe_without_reader() {
     mkfifo "$dir/fifo" || exit 1
-    # shellcheck disable=SC2094 # a FIFO's two ends, not one file read and written
+    # shellcheck disable=SC2094 # a FIFO's two ends, not one file
     exec 3<>"$dir/fifo" 4>"$dir/fifo" 3<&-
 }
 
